@@ -1,0 +1,59 @@
+# One static library that compiles the framework's modules once, so that the plug-in, the tests and
+# the benchmarks link the same objects instead of each compiling the framework again.
+#
+#   vorn_add_juce_library(<name> [HOSTING])
+#
+# HOSTING builds a variant that can load VST3 and LV2 plug-ins; only the test that loads the shipped
+# binaries uses it (a plug-in must not carry the hosting code of its own formats).
+
+set(VORN_JUCE_CONFIG
+    JUCE_USE_FLAC=0
+    JUCE_USE_OGGVORBIS=0
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=1
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+function(vorn_add_juce_library name)
+    cmake_parse_arguments(ARG "HOSTING" "" "" ${ARGN})
+
+    add_library(${name} STATIC)
+    target_link_libraries(${name}
+        PRIVATE
+            juce::juce_audio_utils
+            juce::juce_dsp
+            juce::juce_gui_extra
+            juce::juce_recommended_config_flags
+        PUBLIC
+            PkgConfig::CURL)
+
+    if(NOT APPLE)
+        target_link_libraries(${name} PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    endif()
+
+    target_compile_definitions(${name} PUBLIC ${VORN_JUCE_CONFIG})
+
+    if(ARG_HOSTING)
+        target_compile_definitions(${name} PUBLIC JUCE_PLUGINHOST_VST3=1 JUCE_PLUGINHOST_LV2=1)
+    else()
+        # The framework's own sources look at a few of the plug-in's build macros; give them the
+        # values the plug-in target uses. They are compile options, not definitions, so they stay
+        # private to this library and do not clash with the per-format wrapper macros.
+        target_compile_options(${name} PRIVATE
+            -DJucePlugin_Name="Vorn"
+            -DJucePlugin_Build_Standalone=1
+            $<$<BOOL:${APPLE}>:-DJucePlugin_Build_AU=1>)
+    endif()
+
+    # Everything that links this library sees the framework exactly as it was compiled here.
+    target_compile_definitions(${name} INTERFACE $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    target_include_directories(${name} INTERFACE $<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>)
+    target_compile_features(${name} PUBLIC cxx_std_17)
+endfunction()
+
+# Warnings and optimisation for the project's own code.
+add_library(vorn_code_flags INTERFACE)
+target_link_libraries(vorn_code_flags INTERFACE
+    juce::juce_recommended_config_flags
+    juce::juce_recommended_warning_flags)

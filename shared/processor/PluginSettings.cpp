@@ -1,0 +1,9 @@
+#include "PluginSettings.h"
+
+namespace bv::pluginCore
+{
+PluginSettings::PluginSettings()
+    : settingsTree ("settings")
+{
+}
+} // namespace bv::pluginCore
