@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs what is missing (Debian 12), builds Vorn, then runs it or its tests.
+#   ./build.sh run     build, then start the Standalone app (without a display: build the plug-ins and say where)
+#   ./build.sh test    build, then run every test
+#   ./build.sh build   build only
+set -euo pipefail
+
+cd "$(dirname "$0")"
+action="${1:-run}"
+build_dir="${VORN_BUILD_DIR:-build}"
+
+packages=(build-essential cmake ninja-build pkg-config git
+          juce-modules-source libcurl4-gnutls-dev
+          libgtest-dev libbenchmark-dev
+          xvfb xauth lilv-utils)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "Installing: ${missing[*]}"
+        as_root apt-get update -qq
+        as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build() {
+    cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$build_dir"
+}
+
+artefacts="$build_dir/Vorn_artefacts/Release"
+
+case "$action" in
+    run)
+        install_missing
+        build
+        if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+            exec "$artefacts/Standalone/Vorn"
+        fi
+        echo "No display: the Standalone app cannot start here. The plug-ins are built:"
+        echo "  VST3:       $artefacts/VST3/Vorn.vst3"
+        echo "  LV2:        $artefacts/LV2/Vorn.lv2"
+        echo "  Standalone: $artefacts/Standalone/Vorn"
+        ;;
+    test)
+        install_missing
+        build
+        cd "$build_dir"
+        # Some tests create windows; without a display they get a virtual one.
+        if [ -n "${DISPLAY:-}" ]; then
+            ctest --output-on-failure -j "$(nproc)"
+        else
+            xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
+        fi
+        ;;
+    build)
+        install_missing
+        build
+        ;;
+    *)
+        echo "usage: $0 [run|test|build]" >&2
+        exit 2
+        ;;
+esac

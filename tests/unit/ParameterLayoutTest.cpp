@@ -1,0 +1,206 @@
+// The 27 parameters are a contract with hosts, stored projects and presets: identifiers, order,
+// ranges, defaults and the texts that hosts show and parse.
+#include "effect/processor/VornAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+enum class Kind { boolean, real, choice };
+
+struct ParameterRow
+{
+    const char* id;
+    const char* name;
+    Kind kind;
+    float start, end, defaultValue;
+    const char* label;
+};
+
+// In host order.
+const ParameterRow expectedParameters[] = {
+    { "modEnabled", "Enable Mod Section", Kind::boolean, 0, 1, 1, "" },
+    { "modDepth", "Mod Depth", Kind::real, 0, 100, 0, " %" },
+    { "modSpeed", "Mod Speed", Kind::real, 0, 10, 0, " Hz" },
+    { "modWave", "Mod Wave", Kind::real, 0, 100, 0, " %" },
+    { "spaceEnabled", "Enable Space Section", Kind::boolean, 0, 1, 1, "" },
+    { "spaceMix", "Space", Kind::real, 0, 100, 0, " %" },
+    { "spaceSize", "Space Size", Kind::real, 0, 100, 0, " %" },
+    { "width", "Space Width", Kind::real, 0, 100, 100, " %" },
+    { "noiseEnabled", "Enable Noise Section", Kind::boolean, 0, 1, 1, "" },
+    { "noiseGain", "Noise Gain", Kind::real, -145, 24, -145, " dB" },
+    { "noiseEnvelope", "Noise Envelope", Kind::boolean, 0, 1, 0, "" },
+    { "noiseModeParamID", "Noise Mode", Kind::choice, 0, 2, 0, "" },
+    { "vinylTypeParamID", "Vinyl Type", Kind::choice, 0, 1, 0, "" },
+    { "tapeTypeParamID", "Tape Type", Kind::choice, 0, 1, 0, "" },
+    { "noiseDensityParamID", "Crackling Density", Kind::real, 0, 100, 50, " %" },
+    { "noiseLowCut", "Noise Low Cut", Kind::real, 10, 20000, 10, " Hz" },
+    { "noiseHiCut", "Noise High Cut", Kind::real, 10, 20000, 20000, " Hz" },
+    { "driveEnabled", "Enable Drive", Kind::boolean, 0, 1, 1, "" },
+    { "drive", "Drive", Kind::real, 0, 100, 0, " %" },
+    { "lowCutEnabled", "Enable LowCut Filter", Kind::boolean, 0, 1, 1, "" },
+    { "lowCut", "Low Cut", Kind::real, 10, 3000, 10, " Hz" },
+    { "hiCutEnabled", "Enable High Cut Filter", Kind::boolean, 0, 1, 1, "" },
+    { "hiCut", "High Cut", Kind::real, 100, 20000, 20000, " Hz" },
+    { "dryEnabled", "Enable Dry Signal", Kind::boolean, 0, 1, 1, "" },
+    { "dry", "dry", Kind::real, -60, 12, -6, " dB" },
+    { "wetEnabled", "Enable Wet Signal", Kind::boolean, 0, 1, 1, "" },
+    { "wet", "wet", Kind::real, -60, 12, -6, " dB" },
+};
+
+class ParameterLayoutTest : public ::testing::Test
+{
+protected:
+    juce::RangedAudioParameter& param (const juce::String& id)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        return *p;
+    }
+
+    juce::String textOf (const juce::String& id, float value, int maximumLength = 1024)
+    {
+        auto& p = param (id);
+        return p.getText (p.convertTo0to1 (value), maximumLength);
+    }
+
+    float valueOf (const juce::String& id, const juce::String& text)
+    {
+        auto& p = param (id);
+        return p.convertFrom0to1 (p.getValueForText (text));
+    }
+
+    bv::Vorn::VornAudioProcessor processor;
+};
+} // namespace
+
+TEST_F (ParameterLayoutTest, AllParametersInHostOrderWithRangesDefaultsAndLabels)
+{
+    const auto& list = processor.getParameters();
+    ASSERT_EQ (list.size(), (int) std::size (expectedParameters));
+
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& row = expectedParameters[i];
+        SCOPED_TRACE (row.id);
+
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (list[i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), row.id);
+        EXPECT_EQ (p->getName (100), row.name);
+        EXPECT_EQ (p->getLabel(), row.label);
+        EXPECT_EQ (p->getVersionHint(), 1);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().start, row.start);
+        EXPECT_FLOAT_EQ (p->getNormalisableRange().end, row.end);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getDefaultValue()), row.defaultValue);
+        EXPECT_FLOAT_EQ (p->convertFrom0to1 (p->getValue()), row.defaultValue);
+
+        switch (row.kind)
+        {
+            case Kind::boolean: EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (p), nullptr); break;
+            case Kind::real:    EXPECT_NE (dynamic_cast<juce::AudioParameterFloat*> (p), nullptr); break;
+            case Kind::choice:  EXPECT_NE (dynamic_cast<juce::AudioParameterChoice*> (p), nullptr); break;
+        }
+    }
+}
+
+TEST_F (ParameterLayoutTest, SkewedRangesPutTheirCentreValueAtMidTravel)
+{
+    const std::pair<const char*, float> centres[] = {
+        { "modSpeed", 2.0f }, { "noiseGain", -40.0f }, { "noiseLowCut", 2000.0f },
+        { "noiseHiCut", 2000.0f }, { "lowCut", 1000.0f }, { "hiCut", 5000.0f },
+    };
+
+    for (const auto& [id, centre] : centres)
+        EXPECT_NEAR (param (id).convertTo0to1 (centre), 0.5f, 1.0e-6f) << id;
+}
+
+TEST_F (ParameterLayoutTest, ChoiceNames)
+{
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (param ("noiseModeParamID")).choices,
+               juce::StringArray ({ "Vinyl", "Tape", "Crackling" }));
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (param ("vinylTypeParamID")).choices,
+               juce::StringArray ({ "Type A", "Type B" }));
+    EXPECT_EQ (dynamic_cast<juce::AudioParameterChoice&> (param ("tapeTypeParamID")).choices,
+               juce::StringArray ({ "Type A", "Type B" }));
+}
+
+struct TextCase
+{
+    const char* id;
+    float value;
+    int maximumLength;
+    const char* expected;
+};
+
+TEST_F (ParameterLayoutTest, ValueToText)
+{
+    const TextCase cases[] = {
+        // Output levels: "-inf" at the floor, "0" at zero, one decimal elsewhere, sign kept.
+        { "dry", -60.0f, 1024, "-inf" },
+        { "dry", -59.96f, 1024, "-60.0" },
+        { "dry", 0.0f, 1024, "0" },
+        { "dry", 12.0f, 1024, "12.0" },
+        { "dry", -0.04f, 1024, "-0.0" },
+        { "wet", -6.0f, 1024, "-6.0" },
+        // Noise gain has its own floor.
+        { "noiseGain", -145.0f, 1024, "-inf" },
+        { "noiseGain", -144.9f, 1024, "-144.9" },
+        { "noiseGain", -60.0f, 1024, "-60.0" },
+        // Two decimals, fewer when the host asks for a shorter text, never more than asked.
+        { "modSpeed", 2.0f, 1024, "2.00" },
+        { "modSpeed", 2.0f, 1, "2.0" },
+        { "modSpeed", 2.0f, 0, "2.00" },
+        { "modSpeed", 2.0f, -1, "2.00" },
+        // Whole numbers round halves to even and never carry a decimal point.
+        { "drive", 12.5f, 1024, "12" },
+        { "drive", 13.5f, 1024, "14" },
+        { "lowCut", 999.5f, 1024, "1000" },
+        { "hiCut", 20000.0f, 1024, "20000" },
+        { "spaceMix", 33.3f, 3, "33" },
+        // Switches and choices.
+        { "modEnabled", 1.0f, 1024, "Mod Enabled" },
+        { "modEnabled", 0.0f, 1024, "Mod Disabled" },
+        { "lowCutEnabled", 1.0f, 1024, "Lowcut Enabled" },
+        { "hiCutEnabled", 0.0f, 1024, "HighCut Disabled" },
+        { "noiseEnvelope", 1.0f, 1024, "Env Enabled" },
+        { "dryEnabled", 0.0f, 1024, "Bypassed" },
+        { "wetEnabled", 1.0f, 1024, "Enabled" },
+        { "noiseModeParamID", 2.0f, 1024, "Crackling" },
+        { "tapeTypeParamID", 1.0f, 1024, "Type B" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (textOf (c.id, c.value, c.maximumLength), c.expected) << c.id << " at " << c.value;
+}
+
+struct ParseCase
+{
+    const char* id;
+    const char* text;
+    float expected;
+};
+
+TEST_F (ParameterLayoutTest, TextToValue)
+{
+    const ParseCase cases[] = {
+        { "dry", "-inf", -60.0f },        // read as minus infinity, limited to the range
+        { "dry", "abc", 0.0f },           // no number reads as 0
+        { "dry", "-12.5 dB", -12.5f },
+        { "lowCut", "250 Hz", 250.0f },   // the unit after the number is ignored
+        { "lowCut", "1", 10.0f },         // limited to the range
+        { "modSpeed", " 2.5", 2.5f },
+        // Switches read on only for their exact on text.
+        { "modEnabled", "Mod Enabled", 1.0f },
+        { "modEnabled", "mod enabled", 0.0f },
+        { "modEnabled", "On", 0.0f },
+        { "modEnabled", "1", 0.0f },
+        { "dryEnabled", "Enabled", 1.0f },
+        { "dryEnabled", "Bypassed", 0.0f },
+        { "wetEnabled", "enabled", 0.0f },
+        { "noiseModeParamID", "Tape", 1.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (valueOf (c.id, c.text), c.expected) << c.id << " from \"" << c.text << "\"";
+}
