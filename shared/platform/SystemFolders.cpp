@@ -43,4 +43,12 @@ juce::File getSystemApplicationDataFolder()
    #endif
 }
 
+juce::File getUserSettingsFolder()
+{
+   #if JUCE_MAC
+    return getUserApplicationDataFolder();
+   #else
+    return folderFromEnvironment ("XDG_CONFIG_HOME", homeFolder().getChildFile (".config"));
+   #endif
+}
 } // namespace bv::platform

@@ -13,4 +13,7 @@ juce::File getUserApplicationDataFolder();
     environment variable BELVIK_SYSTEM_DATA_DIR may replace. Nothing is created. */
 juce::File getSystemApplicationDataFolder();
 
+/** The per-user folder for settings files: ~/Library/Application Support on macOS,
+    $XDG_CONFIG_HOME (or ~/.config) on Linux. Nothing is created. */
+juce::File getUserSettingsFolder();
 } // namespace bv::platform

@@ -1,5 +1,12 @@
 #include "PluginProcessor.h"
 
+#include "SafeXml.h"
+
+#include "../platform/SystemFolders.h"
+
+#include <cmath>
+#include <cstring>
+
 #ifndef BV_PLUGIN_NAME
  #error "BV_PLUGIN_NAME must name the product"
 #endif
@@ -196,45 +203,238 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createPluginInfoXml()
 }
 
 //==============================================================================
+juce::String PluginProcessor::getStateTagName() const
+{
+    return getName().removeCharacters (" _-:");
+}
+
+bool PluginProcessor::isStateXmlOfThisPlugin (const juce::XmlElement& xml) const
+{
+    return xml.getTagName().equalsIgnoreCase (getStateTagName());
+}
+
 std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml()
 {
-    auto xml = std::make_unique<juce::XmlElement> (getName());
+    auto xml = std::make_unique<juce::XmlElement> (getStateTagName());
 
-    if (editorWidth > 0 && editorHeight > 0)
-    {
+    if (editorWidth > 0)
         xml->setAttribute ("pluginEditorWidth", editorWidth);
-        xml->setAttribute ("pluginEditorHeight", editorHeight);
-    }
 
-    if (auto params = parameters.copyState().createXml())
-        xml->addChildElement (params.release());
+    if (editorHeight > 0)
+        xml->setAttribute ("pluginEditorHeight", editorHeight);
+
+    const auto state = parameters.copyState();
+
+    if (state.isValid())
+        if (auto params = state.createXml())
+            xml->addChildElement (params.release());
 
     return xml;
 }
 
+juce::ValueTree PluginProcessor::parameterStateFrom (const juce::XmlElement& paramsXml) const
+{
+    juce::ValueTree tree (parameters.state.getType());
+    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (paramsXml), nullptr);
+
+    // A stored "nan" or "inf" would reach the audio path as it is: such a value falls back to the
+    // parameter's default.
+    for (auto child : tree)
+    {
+        auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+
+        if (parameter == nullptr || ! child.hasProperty ("value"))
+            continue;
+
+        if (! std::isfinite (child.getProperty ("value").toString().getDoubleValue()))
+            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+
+    return tree;
+}
+
 void PluginProcessor::restoreStateFromXml (const juce::XmlElement& xml)
 {
-    if (! xml.hasTagName (getName()))
+    if (! isStateXmlOfThisPlugin (xml))
         return;
 
     editorWidth = parseStoredEditorSize (xml.getStringAttribute ("pluginEditorWidth"));
     editorHeight = parseStoredEditorSize (xml.getStringAttribute ("pluginEditorHeight"));
 
-    if (auto* params = xml.getChildByName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*params));
+    const juce::XmlElement* paramsXml = nullptr;
 
-    resetRequested = true;
+    for (auto* child : xml.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
+        {
+            paramsXml = child;
+            break;
+        }
+
+    if (paramsXml != nullptr)
+    {
+        std::vector<std::pair<juce::RangedAudioParameter*, float>> kept;
+
+        for (const auto& id : lockedParameterIds)
+            if (auto* parameter = parameters.getParameter (id))
+                kept.emplace_back (parameter, parameter->convertFrom0to1 (parameter->getValue()));
+
+        parameters.replaceState (parameterStateFrom (*paramsXml));
+
+        for (auto& [parameter, value] : kept)
+        {
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+            parameter->endChangeGesture();
+        }
+    }
+
+    resetRequested.exchange (true);
 }
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = createStateXml())
-        copyXmlToBinary (*xml, destData);
+    auto xml = createStateXml();
+    xml->setAttribute ("lockedParams", lockedParameterIds.joinIntoString (";"));
+
+    const auto& presets = presetsManager;
+    const auto current = presets.currentPresetFile;
+
+    if (current.getFullPathName().isNotEmpty())
+    {
+        auto* last = xml->createNewChildElement ("lastPreset");
+        const std::pair<const char*, const juce::File*> roots[] = {
+            { "FACTORY", &presets.factoryPresetsFolder },
+            { "USER", &presets.userPresetsFolder },
+            { "DESIGNER", &presets.designerPresetsFolder },
+        };
+
+        juce::String path;
+
+        for (const auto& [name, folder] : roots)
+        {
+            if (current.isAChildOf (*folder))
+            {
+                last->setAttribute ("root", name);
+                path = current.getRelativePathFrom (*folder).replaceCharacter ('\\', '/');
+                break;
+            }
+        }
+
+        last->setAttribute ("path", path);
+        last->setAttribute ("dirty", presets.dirty.load() ? 1 : 0);
+    }
+
+    destData.reset();
+    copyXmlToBinary (*xml, destData);
+}
+
+std::unique_ptr<juce::XmlElement> PluginProcessor::readStateBlob (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes < 9 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length < 1)
+        return {};
+
+    // The length field may claim more than the host handed over: never read past the data.
+    const auto available = (size_t) juce::jmin ((juce::int64) sizeInBytes - 8, (juce::int64) length);
+
+    if (available > SafeXml::maxBytes)
+        return {};
+
+    return SafeXml::parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) available));
+}
+
+juce::File PluginProcessor::presetFromOlderStatePath (juce::String path) const
+{
+    path = path.replaceCharacter ('\\', '/');
+
+    const std::pair<const char*, juce::File> markers[] = {
+        { ":/ProgramData/Belvik/", platform::getSystemApplicationDataFolder().getChildFile ("Belvik") },
+        { "/AppData/Roaming/Belvik/", platform::getUserApplicationDataFolder().getChildFile ("Belvik") },
+    };
+
+    for (const auto& [marker, folder] : markers)
+    {
+        const auto at = path.indexOfIgnoreCase (marker);
+
+        if (at >= 0)
+            return folder.getChildFile (path.substring (at + (int) strlen (marker)));
+    }
+
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        restoreStateFromXml (*xml);
+    const auto xml = readStateBlob (data, sizeInBytes);
+
+    // A blob that is not ours changes nothing at all.
+    if (xml == nullptr || ! isStateXmlOfThisPlugin (*xml))
+        return;
+
+    const juce::XmlElement* lastPreset = nullptr;
+
+    for (auto* child : xml->getChildIterator())
+        if (child->getTagName().equalsIgnoreCase ("lastPreset"))
+        {
+            lastPreset = child;
+            break;
+        }
+
+    if (lastPreset != nullptr)
+    {
+        const auto root = lastPreset->getStringAttribute ("root");
+        const juce::File* folder = root == "FACTORY"  ? &presetsManager.factoryPresetsFolder
+                                 : root == "USER"     ? &presetsManager.userPresetsFolder
+                                 : root == "DESIGNER" ? &presetsManager.designerPresetsFolder
+                                                      : nullptr;
+
+        if (folder != nullptr)
+        {
+            // Stored paths come from project files: only a preset inside our folders is taken.
+            const auto candidate = folder->getChildFile (lastPreset->getStringAttribute ("path"));
+
+            if (presetsManager.isPresetPathAllowed (candidate))
+                presetsManager.currentPresetFile = candidate;
+        }
+    }
+    else if (const auto older = xml->getStringAttribute ("lastPreset"); older.isNotEmpty())
+    {
+        const auto file = presetFromOlderStatePath (older);
+
+        if (presetsManager.isPresetPathAllowed (file))
+            presetsManager.loadPreset (file);
+    }
+
+    restoreStateFromXml (*xml);
+
+    if (lastPreset != nullptr && lastPreset->hasAttribute ("dirty"))
+    {
+        const auto flag = lastPreset->getStringAttribute ("dirty").trimStart();
+        const bool isDirty = flag.isNotEmpty() && juce::String ("1tTyY").containsChar (flag[0]);
+
+        if (isDirty != presetsManager.dirty.load())
+            presetsManager.setDirty (isDirty);
+    }
+
+    lockedParameterIds.clear();
+
+    if (const auto locked = xml->getStringAttribute ("lockedParams"); locked.isNotEmpty())
+    {
+        int start = 0;
+
+        for (int at = locked.indexOfChar (';'); at >= 0; at = locked.indexOfChar (start, ';'))
+        {
+            lockedParameterIds.add (locked.substring (start, at));
+            start = at + 1;
+        }
+
+        lockedParameterIds.add (locked.substring (start));
+    }
 }
 } // namespace bv::pluginCore

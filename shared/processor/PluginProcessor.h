@@ -70,6 +70,16 @@ public:
     virtual void restoreStateFromXml (const juce::XmlElement& xml);
     virtual std::unique_ptr<juce::XmlElement> createPluginInfoXml();
 
+    /** The root tag of state and preset XML: the plug-in name without blanks, "_", "-" or ":". */
+    juce::String getStateTagName() const;
+
+    /** Whether an element is state or a preset of this plug-in (its tag, whatever its case). */
+    bool isStateXmlOfThisPlugin (const juce::XmlElement& xml) const;
+
+    /** The element inside a host state blob; nothing for a blob that is short, foreign, claims
+        no text, is too large or does not parse. */
+    static std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
+
     /** "1.0.3", with " beta" and the beta number for beta builds. */
     juce::String getVersionString() const;
 
@@ -94,6 +104,8 @@ public:
 
 private:
     static BusesProperties stereoBuses();
+    juce::ValueTree parameterStateFrom (const juce::XmlElement& paramsXml) const;
+    juce::File presetFromOlderStatePath (juce::String path) const;
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     using BypassDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;

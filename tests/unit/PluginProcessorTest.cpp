@@ -1,5 +1,6 @@
 // The library's processor base with a minimal product: the hooks it calls, the bypass path, the
 // reset hand-over, the changed flag, buses, versions and the editor's first size.
+#include "MessageLoop.h"
 #include "RealtimeGuard.h"
 #include "TestSignals.h"
 
@@ -51,8 +52,13 @@ public:
 struct DirtyListener : bv::pluginCore::PresetsManager::Listener
 {
     void presetLoaded (bv::pluginCore::PresetsManager*, const juce::File&) override {}
-    void presetDirtyStateChanged (bv::pluginCore::PresetsManager*, bool dirty) override { calls.push_back (dirty); }
+    void presetDirtyStateChanged (bv::pluginCore::PresetsManager*, bool dirty) override
+    {
+        calls.push_back (dirty);
+        onMessageThread = onMessageThread && juce::MessageManager::existsAndIsCurrentThread();
+    }
     std::vector<bool> calls;
+    bool onMessageThread = true;
 };
 
 void moveParameter (juce::AudioProcessor& processor, float normalised)
@@ -254,7 +260,11 @@ TEST (PluginProcessorBase, ChangedFlagTurnsOnOnceUnderConcurrentAutomation)
     for (auto& t : threads)
         t.join();
 
+    // Changes from other threads reach the listeners on the message thread, a moment later.
+    EXPECT_TRUE (listener.calls.empty());
+    vorn::test::pumpMessageLoop (200);
     EXPECT_EQ (listener.calls, std::vector<bool> { true });
+    EXPECT_TRUE (listener.onMessageThread);
     p.presetsManager.listeners.remove (&listener);
 }
 

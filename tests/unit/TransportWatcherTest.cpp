@@ -81,9 +81,9 @@ TEST_P (TransportJump, Cases)
 }
 
 INSTANTIATE_TEST_SUITE_P (Watcher, TransportJump, ::testing::ValuesIn (cases),
-                          [] (const auto& info)
+                          [] (const auto& paramInfo)
                           {
-                              auto name = juce::String (info.param.name).retainCharacters (
+                              auto name = juce::String (paramInfo.param.name).retainCharacters (
                                   "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ");
                               return name.replaceCharacter (' ', '_').toStdString();
                           });

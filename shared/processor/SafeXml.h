@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** XML from outside (host state blobs, preset files other people made) read defensively: bounded
+    in size, parsed from memory so nothing can pull in other files, and without document type
+    declarations, whose entities can expand without bound. */
+namespace bv::pluginCore::SafeXml
+{
+/** No state or preset of ours comes anywhere near this. */
+constexpr size_t maxBytes = 1024 * 1024;
+
+/** The document's element, or nothing when the text is too long, declares a document type or
+    does not parse. */
+std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
+
+/** The same for a file: nothing unless it is a regular file of at most maxBytes. */
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+} // namespace bv::pluginCore::SafeXml
