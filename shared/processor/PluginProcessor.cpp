@@ -337,16 +337,12 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::readStateBlob (const void* da
 
     const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
 
-    if (length < 1)
+    // A length field that claims more text than the host handed over marks a damaged blob: it is
+    // refused rather than read past its end.
+    if (length < 1 || (juce::int64) length > (juce::int64) sizeInBytes - 8 || (size_t) length > SafeXml::maxBytes)
         return {};
 
-    // The length field may claim more than the host handed over: never read past the data.
-    const auto available = (size_t) juce::jmin ((juce::int64) sizeInBytes - 8, (juce::int64) length);
-
-    if (available > SafeXml::maxBytes)
-        return {};
-
-    return SafeXml::parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, (int) available));
+    return SafeXml::parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length));
 }
 
 juce::File PluginProcessor::presetFromOlderStatePath (juce::String path) const
