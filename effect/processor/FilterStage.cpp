@@ -33,11 +33,11 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize)
     sampleRate = newSampleRate;
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, 1 };
-    highCutFilter.prepare (spec);
-    highCutMixer.prepare (spec);
-    lowCutFilter.prepare (spec);
-    lowCutMixer.prepare (spec);
+    const juce::dsp::ProcessSpec oneChannel { sampleRate, (juce::uint32) maximumBlockSize, 1 };
+    highCutFilter.prepare (oneChannel);
+    highCutMixer.prepare (oneChannel);
+    lowCutFilter.prepare (oneChannel);
+    lowCutMixer.prepare (oneChannel);
 
     highCutFilter.setDrive (ladderDrive);
     lowCutFilter.setDrive (ladderDrive);
