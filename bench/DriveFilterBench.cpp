@@ -1,0 +1,108 @@
+// Drive and the signal's Low Cut and High Cut at their heaviest: Drive at 100 % (a tanh on every
+// sample), both filters of both channels switched on with Drive's full resonance.
+#include "BenchSupport.h"
+
+#include "effect/processor/DriveStage.h"
+#include "effect/processor/FilterStage.h"
+
+#include <array>
+
+namespace
+{
+const bv::Vorn::DriveParameters heaviestDrive { true, 100.0f };
+const bv::Vorn::FilterParameters heaviestFilters { true, true, 3000.0f, 5000.0f };
+constexpr float heaviestResonance = 0.2f;
+
+void BM_DriveStage (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+
+    bv::Vorn::DriveStage drive;
+    drive.prepare (sampleRate);
+    drive.setParameters (heaviestDrive);
+    const auto input = vorn::bench::makeNoise (blockSize);
+    auto buffer = input;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        drive.setParameters (heaviestDrive);
+        drive.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    vorn::bench::reportFrames (state, sampleRate, blockSize);
+}
+
+void BM_FilterStagesStereo (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+
+    std::array<bv::Vorn::FilterStage, 2> filters;
+
+    for (auto& f : filters)
+    {
+        f.prepare (sampleRate, blockSize);
+        f.setParameters (heaviestFilters, heaviestResonance);
+    }
+
+    const auto input = vorn::bench::makeNoise (blockSize);
+    auto buffer = input;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            filters[(size_t) ch].setParameters (heaviestFilters, heaviestResonance);
+            filters[(size_t) ch].process (buffer.getWritePointer (ch), blockSize);
+        }
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    vorn::bench::reportFrames (state, sampleRate, blockSize);
+}
+
+// Drive followed by the two filter stages, as the engine runs them on the signal.
+void BM_DriveAndFilters (benchmark::State& state)
+{
+    const auto sampleRate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+
+    bv::Vorn::DriveStage drive;
+    drive.prepare (sampleRate);
+    std::array<bv::Vorn::FilterStage, 2> filters;
+
+    for (auto& f : filters)
+        f.prepare (sampleRate, blockSize);
+
+    const auto input = vorn::bench::makeNoise (blockSize);
+    auto buffer = input;
+
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        drive.setParameters (heaviestDrive);
+
+        for (auto& f : filters)
+            f.setParameters (heaviestFilters, drive.getFilterResonance());
+
+        drive.process (buffer);
+
+        for (int ch = 0; ch < 2; ++ch)
+            filters[(size_t) ch].process (buffer.getWritePointer (ch), blockSize);
+
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    vorn::bench::reportFrames (state, sampleRate, blockSize);
+}
+} // namespace
+
+BENCHMARK (BM_DriveStage)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
+BENCHMARK (BM_FilterStagesStereo)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
+BENCHMARK (BM_DriveAndFilters)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });

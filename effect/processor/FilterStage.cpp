@@ -1,0 +1,110 @@
+#include "FilterStage.h"
+
+#include <cmath>
+
+namespace bv::Vorn
+{
+namespace
+{
+    // A cutoff of zero or below makes the ladder unstable, and one at or past Nyquist means nothing.
+    // At 22.05 kHz the top of the High Cut's range lies past Nyquist; from 44.1 kHz up no setting
+    // reaches the upper limit.
+    constexpr float lowestCutoffHz = 1.0f;
+    constexpr double highestCutoffPerSampleRate = 0.49;
+
+    // The framework's ladder saturates its input harder by default; the cuts should stay clean.
+    constexpr float ladderDrive = 1.0f;
+} // namespace
+
+FilterStage::FilterStage()
+{
+    highCutFilter.setMode (juce::dsp::LadderFilterMode::LPF12);
+    lowCutFilter.setMode (juce::dsp::LadderFilterMode::HPF12);
+    highCutFilter.setResonance (0.0f);
+    lowCutFilter.setResonance (0.0f);
+    highCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    lowCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+}
+
+void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize)
+{
+    jassert (newSampleRate > 0.0 && newMaximumBlockSize > 0);
+
+    sampleRate = newSampleRate;
+    maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
+
+    const juce::dsp::ProcessSpec oneChannel { sampleRate, (juce::uint32) maximumBlockSize, 1 };
+    highCutFilter.prepare (oneChannel);
+    highCutMixer.prepare (oneChannel);
+    lowCutFilter.prepare (oneChannel);
+    lowCutMixer.prepare (oneChannel);
+
+    highCutFilter.setDrive (ladderDrive);
+    lowCutFilter.setDrive (ladderDrive);
+
+    // The limit below Nyquist moves with the sample rate.
+    highCutFilter.setCutoffFrequencyHz (limitCutoff (requestedHighCutHz));
+    lowCutFilter.setCutoffFrequencyHz (limitCutoff (requestedLowCutHz));
+
+    highCutFilter.reset();
+    lowCutFilter.reset();
+}
+
+float FilterStage::limitCutoff (float hz) const noexcept
+{
+    if (! (hz >= lowestCutoffHz)) // also catches NaN
+        return lowestCutoffHz;
+
+    return juce::jmin (hz, (float) (highestCutoffPerSampleRate * sampleRate));
+}
+
+void FilterStage::setParameters (const FilterParameters& p, float resonance) noexcept
+{
+    // Unchanged proportions, cutoffs and resonances leave running glides alone.
+    highCutMixer.setWetMixProportion (p.hiCutEnabled ? 1.0f : 0.0f);
+    lowCutMixer.setWetMixProportion (p.lowCutEnabled ? 1.0f : 0.0f);
+
+    requestedHighCutHz = p.hiCutHz;
+    requestedLowCutHz = p.lowCutHz;
+    highCutFilter.setCutoffFrequencyHz (limitCutoff (requestedHighCutHz));
+    lowCutFilter.setCutoffFrequencyHz (limitCutoff (requestedLowCutHz));
+
+    const auto limitedResonance = resonance > 0.0f ? juce::jmin (resonance, 1.0f) : 0.0f; // NaN gives 0
+    highCutFilter.setResonance (limitedResonance);
+    lowCutFilter.setResonance (limitedResonance);
+}
+
+void FilterStage::process (float* samples, int numSamples) noexcept
+{
+    if (maximumBlockSize <= 0 || samples == nullptr || numSamples <= 0)
+        return;
+
+    // The ladder's saturation table indexes memory with its input: a NaN would read outside it,
+    // and it would stay in the filter's memory for good.
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
+
+    // The mixers hold at most one prepared block of dry signal, so a longer block goes in pieces.
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
+    {
+        float* channel[] = { samples + start };
+        juce::dsp::AudioBlock<float> block (channel, 1, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
+        const juce::dsp::ProcessContextReplacing<float> context (block);
+
+        lowCutMixer.pushDrySamples (block);
+        lowCutFilter.process (context);
+        lowCutMixer.mixWetSamples (block);
+
+        highCutMixer.pushDrySamples (block);
+        highCutFilter.process (context);
+        highCutMixer.mixWetSamples (block);
+    }
+}
+
+void FilterStage::reset() noexcept
+{
+    highCutFilter.reset();
+    lowCutFilter.reset();
+}
+} // namespace bv::Vorn

@@ -1,0 +1,194 @@
+#include "ModStage.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+
+namespace bv::Vorn
+{
+namespace
+{
+    constexpr float sineTableStep = 0.00019174760f; // 2 pi / 32768
+    constexpr float ringSeconds = 0.50100005f;      // five times the deepest delay, and a little over
+    constexpr float maxDepthPercent = 100.0f;
+    constexpr float maxSpeedHz = 10.0f;
+    constexpr float maxWavePercent = 100.0f;
+
+    // NaN goes to the bottom of the range, like anything below it.
+    float clampToRange (float value, float top) noexcept
+    {
+        return value > 0.0f ? juce::jmin (value, top) : 0.0f;
+    }
+} // namespace
+
+ModStage::ModStage()
+    : sineTable ((size_t) sineTableSize + 1)
+{
+    for (int i = 0; i < sineTableSize; ++i)
+        sineTable[(size_t) i] = std::sin ((float) i * sineTableStep);
+
+    sineTable[(size_t) sineTableSize] = sineTable[0];
+}
+
+void ModStage::setSeed (juce::int64 seed)
+{
+    modRandom.setSeed (seed);
+}
+
+void ModStage::prepare (double sampleRate, int maximumBlockSize)
+{
+    jassert (sampleRate > 0.0);
+
+    modRandom.prepare (sampleRate);
+
+    if (sampleRate != lfoSampleRate)
+    {
+        lfoSampleRate = sampleRate;
+
+        if (sampleRate > 0.0)
+            lfoIncrement = sineTableSize * lfoFrequencyHz / sampleRate;
+    }
+
+    lfoPhase = sineTableSize * (lfoStartPhase - std::floor (lfoStartPhase));
+    modSampleRate = sampleRate;
+
+    // At least two slots, so that even a nonsensical rate leaves one position to write and read.
+    const auto ringLength = juce::jmax (2, (int) std::ceil ((float) sampleRate * ringSeconds));
+    ringBuffer.setSize (2, ringLength, false, false, true);
+    ringBuffer.clear();
+    ringPositions = ringLength - 1;
+    ringWriteIndex = 0;
+
+    delayTimes.resize ((size_t) juce::jmax (1, maximumBlockSize));
+
+    const auto rampSteps = (int) std::floor (sampleRate * 0.05);
+    depthMs.reset (rampSteps);
+    waveAmount.reset (rampSteps);
+}
+
+void ModStage::setParameters (const ModParameters& p) noexcept
+{
+    const auto depth = 0.01f * clampToRange (p.depthPercent, maxDepthPercent);
+    const auto speed = clampToRange (p.speedHz, maxSpeedHz);
+
+    modOn = p.enabled;
+    modDepthTargetMs = 100.0f * (depth * depth * depth);
+    depthMs.setTargetValue (modOn ? modDepthTargetMs : 0.0f);
+
+    modRandom.setRate (speed);
+
+    if ((double) speed != lfoFrequencyHz)
+    {
+        lfoFrequencyHz = (double) speed;
+
+        if (lfoSampleRate > 0.0)
+            lfoIncrement = sineTableSize * (double) speed / lfoSampleRate;
+    }
+
+    waveAmount.setTargetValue (0.01f * clampToRange (p.wavePercent, maxWavePercent));
+}
+
+void ModStage::resetDelay() noexcept
+{
+    ringBuffer.clear();
+    ringWriteIndex = 0;
+}
+
+void ModStage::process (juce::AudioBuffer<float>& block) noexcept
+{
+    if (ringPositions <= 0)
+        return;
+
+    const int total = block.getNumSamples();
+    const int capacity = (int) delayTimes.size();
+
+    for (int start = 0; start < total; start += capacity)
+    {
+        const int n = juce::jmin (capacity, total - start);
+        computeDelayTimes (n);
+        runDelayLine (block, start, n);
+    }
+}
+
+float ModStage::nextSineValue() noexcept
+{
+    const auto k = (int) lfoPhase;
+    const auto f = (float) (lfoPhase - k);
+    const auto value = sineTable[(size_t) k] + (sineTable[(size_t) k + 1] - sineTable[(size_t) k]) * f;
+
+    lfoPhase += lfoIncrement;
+
+    while (lfoPhase >= sineTableSize)
+        lfoPhase -= sineTableSize;
+
+    while (lfoPhase < 0.0)
+        lfoPhase += sineTableSize;
+
+    return value;
+}
+
+void ModStage::computeDelayTimes (int numSamples) noexcept
+{
+    const auto sampleRate = (float) modSampleRate;
+
+    if (! depthMs.isSmoothing())
+        depthSamples = depthMs.getCurrentValue() * 0.001f * sampleRate;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto r = modRandom.next();
+        const auto lfo = nextSineValue();
+        const auto bipolarRandom = 2.0f * (r - 0.5f);
+        const auto shapedSine = juce::dsp::FastMathApproximations::tanh (lfo * shapeDrive) * shapeNormaliser;
+        const auto wave = waveAmount.getNextValue();
+        const auto mixed = shapedSine + (bipolarRandom - shapedSine) * wave;
+
+        // Rounding in the morph may land a hair outside [0, 1]; a negative delay would read a
+        // slot that has not been written for half a second.
+        const auto unipolar = juce::jlimit (0.0f, 1.0f, 0.5f * mixed + 0.5f);
+
+        if (depthMs.isSmoothing())
+            depthSamples = depthMs.getNextValue() * 0.001f * sampleRate;
+
+        delayTimes[(size_t) i] = unipolar * depthSamples;
+    }
+}
+
+void ModStage::runDelayLine (juce::AudioBuffer<float>& block, int startSample, int numSamples) noexcept
+{
+    const int numChannels = juce::jmin (block.getNumChannels(), ringBuffer.getNumChannels());
+    const auto positions = (double) ringPositions;
+    auto* const* ring = ringBuffer.getArrayOfWritePointers();
+    auto* const* io = block.getArrayOfWritePointers();
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto p = (double) ((float) ringWriteIndex - delayTimes[(size_t) i]);
+
+        if (p >= positions)
+            p -= positions;
+
+        if (p < 0.0)
+            p += positions;
+
+        // A delay a whisker above zero at the head of the ring wraps to exactly the end, which is
+        // the spare slot that is never written: that is the head itself.
+        if (p >= positions)
+            p = 0.0;
+
+        const auto k = (int) p;
+        const auto k1 = k + 1 >= ringPositions ? 0 : k + 1;
+        const auto f = (float) p - (float) k;
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            auto& x = io[c][startSample + i];
+            ring[c][ringWriteIndex] = x;
+            x = ring[c][k] + (ring[c][k1] - ring[c][k]) * f;
+        }
+
+        if (++ringWriteIndex >= ringPositions)
+            ringWriteIndex = 0;
+    }
+}
+} // namespace bv::Vorn
