@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace bv::Vorn
+{
+/** A random value in [0, 1) that glides in straight lines from one random point to the next.
+    A new point is drawn every 1 / rate seconds and the output reaches it one period later, so the
+    result is a smooth, slowly wandering modulator. A rate of 0 holds the output where it is.
+
+    The glide and the time to the next point are kept in double precision: at the slowest rates a
+    single-precision step or countdown is smaller than the rounding of the value it is added to,
+    and the modulator would stall and then jump. */
+class SmoothedRandom
+{
+public:
+    /** Seeds the generator from the clock; every instance wanders on its own. */
+    SmoothedRandom();
+
+    /** A reproducible modulator: the same seed gives the same output. */
+    explicit SmoothedRandom (juce::int64 seed) noexcept;
+
+    void setSeed (juce::int64 seed) noexcept;
+
+    /** Sets the sample rate. The output snaps to the point it was heading for; the rate and the
+        time left until the next point (in seconds) are kept. Not for the audio thread. */
+    void prepare (double sampleRate) noexcept;
+
+    /** Changes how many new points arrive per second. A running glide carries on from where it is
+        towards the same point, over the new period; the next point comes no later than one new
+        period from now. Zero, negative or NaN rates hold the output. */
+    void setRate (float hz) noexcept;
+
+    /** The next output sample, in [0, 1). */
+    float next() noexcept;
+
+private:
+    void updatePeriod() noexcept;
+    static int stepCountFor (double periodInSamples) noexcept;
+    static float toOutput (double value) noexcept;
+
+    float sampleRate = 0.0f;
+    float rateHz = 0.0f;
+    float periodSeconds = 0.0f;
+    double periodSamples = 0.0;
+    double samplesToNextDraw = 0.0; // 0 makes the first call draw
+    juce::Random random;
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> glide;
+};
+} // namespace bv::Vorn
