@@ -1,7 +1,8 @@
 #include "AllPassFilter.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
-#include <cmath>
 
 namespace bv::Vorn
 {
@@ -31,16 +32,21 @@ void AllPassFilter::setDelay (float delayInSamples) noexcept
 float AllPassFilter::processSample (float input) noexcept
 {
     const auto readPosition = (float) writeIndex - delay;
-    const auto whole = std::floor (readPosition);
-    const auto fraction = readPosition - whole;
 
-    // The delay lies in [1, size], so the read position is at most one ring length behind.
-    auto index = (int) whole;
+    // floor() without a library call: the conversion truncates towards zero.
+    auto index = (int) readPosition;
 
+    if ((float) index > readPosition)
+        --index;
+
+    const auto fraction = readPosition - (float) index;
+
+    // The delay lies in [1, size]: the read position is behind the write position by at most one
+    // ring length, so a single wrap brings it into the ring.
     if (index < 0)
         index += size;
-    else if (index >= size)
-        index -= size;
+
+    jassert (index >= 0 && index < size);
 
     const auto* ring = buffer.data();
     const auto delayed = ring[index] + (ring[index + 1] - ring[index]) * fraction;

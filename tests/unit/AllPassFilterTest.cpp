@@ -65,7 +65,7 @@ TEST_P (AllPassImpulse, MatchesTheClosedFormAndKeepsTheEnergy)
     EXPECT_NEAR (energy, 1.0, 1.0e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P (WholeSampleDelays, AllPassImpulse,
+INSTANTIATE_TEST_SUITE_P (AllPassFilter, AllPassImpulse,
                           ::testing::Values (ImpulseCase { 16, 7.0f, 0.7f },
                                              ImpulseCase { 16, 7.0f, -0.7f },
                                              ImpulseCase { 16, 16.0f, 0.7f },  // the full ring: reads the oldest slot
