@@ -7,29 +7,103 @@ void EffectProcessor::prepare (double newSampleRate, int maximumBlockSize)
     sampleRate = newSampleRate;
     prepareDrive (newSampleRate);
     prepareSpace (newSampleRate, maximumBlockSize);
-    prepareMod (newSampleRate);
+    prepareMod (newSampleRate, maximumBlockSize);
     prepareNoise (newSampleRate, maximumBlockSize);
     prepareMainFilters (newSampleRate, maximumBlockSize);
 }
 
-// The stages plug in here; until then each one passes the signal through.
-void EffectProcessor::prepareDrive (double) {}
-void EffectProcessor::prepareSpace (double, int) {}
-void EffectProcessor::prepareMod (double) {}
+void EffectProcessor::setSeed (juce::int64 seed)
+{
+    mod.setSeed (seed);
+    space.setSeed (seed + 1);
+}
+
+//==============================================================================
+void EffectProcessor::prepareDrive (double newSampleRate)
+{
+    drive.prepare (newSampleRate);
+}
+
+void EffectProcessor::prepareMod (double newSampleRate, int maximumBlockSize)
+{
+    mod.prepare (newSampleRate, maximumBlockSize);
+}
+
+void EffectProcessor::prepareMainFilters (double newSampleRate, int maximumBlockSize)
+{
+    for (auto* stages : { &noisePathFilters, &signalFilters })
+        for (auto& stage : *stages)
+            stage.prepare (newSampleRate, maximumBlockSize);
+}
+
+void EffectProcessor::prepareSpace (double newSampleRate, int maximumBlockSize)
+{
+    space.prepare (newSampleRate, maximumBlockSize);
+}
+
+// The noise section is still to come: it adds nothing.
 void EffectProcessor::prepareNoise (double, int) {}
-void EffectProcessor::prepareMainFilters (double, int) {}
 
-void EffectProcessor::setModParameters (const ModParameters&) noexcept {}
+//==============================================================================
+void EffectProcessor::setModParameters (const ModParameters& p) noexcept
+{
+    mod.setParameters (p);
+}
+
+void EffectProcessor::setDriveParameters (const DriveParameters& p) noexcept
+{
+    drive.setParameters (p);
+}
+
+void EffectProcessor::setFilterParameters (const FilterParameters& p) noexcept
+{
+    // Drive lends resonance to the signal's filters only; the frame hands Drive its parameters
+    // first, so the resonance belongs to this block.
+    for (auto& stage : noisePathFilters)
+        stage.setParameters (p);
+
+    for (auto& stage : signalFilters)
+        stage.setParameters (p, drive.getFilterResonance());
+}
+
 void EffectProcessor::setNoiseParameters (const NoiseParameters&) noexcept {}
-void EffectProcessor::setSpaceParameters (const SpaceParameters&) noexcept {}
-void EffectProcessor::setDriveParameters (const DriveParameters&) noexcept {}
-void EffectProcessor::setFilterParameters (const FilterParameters&) noexcept {}
+void EffectProcessor::setSpaceParameters (const SpaceParameters& p) noexcept
+{
+    space.setParameters (p);
+}
 
-void EffectProcessor::processMod (juce::AudioBuffer<float>&) noexcept {}
-void EffectProcessor::processDrive (juce::AudioBuffer<float>&) noexcept {}
-void EffectProcessor::processSpace (juce::AudioBuffer<float>&) noexcept {}
-void EffectProcessor::processMainFilters (juce::AudioBuffer<float>&) noexcept {}
+//==============================================================================
+void EffectProcessor::processMod (juce::AudioBuffer<float>& block) noexcept
+{
+    mod.process (block);
+}
+
+void EffectProcessor::processDrive (juce::AudioBuffer<float>& block) noexcept
+{
+    drive.process (block);
+}
+
+void EffectProcessor::processMainFilters (juce::AudioBuffer<float>& block) noexcept
+{
+    for (int ch = 0; ch < (int) signalFilters.size(); ++ch)
+        signalFilters[(size_t) ch].process (block.getWritePointer (ch), block.getNumSamples());
+}
+
+void EffectProcessor::processSpace (juce::AudioBuffer<float>& block) noexcept
+{
+    space.process (block);
+}
 void EffectProcessor::processNoise (juce::AudioBuffer<float>&) noexcept {}
 
-void EffectProcessor::resetAfterJump() noexcept {}
+//==============================================================================
+void EffectProcessor::resetAfterJump() noexcept
+{
+    mod.resetDelay();
+
+    for (auto* stages : { &noisePathFilters, &signalFilters })
+        for (auto& stage : *stages)
+            stage.reset();
+
+    space.reset();
+}
 } // namespace bv::Vorn

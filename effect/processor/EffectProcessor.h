@@ -1,5 +1,9 @@
 #pragma once
 
+#include "DriveStage.h"
+#include "FilterStage.h"
+#include "ModStage.h"
+#include "SpaceStage.h"
 #include "StageParameters.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -21,7 +25,7 @@ public:
 
     void prepareDrive (double sampleRate);
     void prepareSpace (double sampleRate, int maximumBlockSize);
-    void prepareMod (double sampleRate);
+    void prepareMod (double sampleRate, int maximumBlockSize);
     void prepareNoise (double sampleRate, int maximumBlockSize);
     void prepareMainFilters (double sampleRate, int maximumBlockSize);
 
@@ -41,7 +45,19 @@ public:
         filters and the reverb. Everything else keeps playing. */
     void resetAfterJump() noexcept;
 
+    /** Seeds every random source, so that a run can be repeated exactly. */
+    void setSeed (juce::int64 seed);
+
     double sampleRate = 0.0;
+
+    SpaceStage space;
+    ModStage mod;
+
+    /** The main Low Cut and High Cut: for the noise's pass through them, and for the signal. */
+    std::array<FilterStage, 2> noisePathFilters;
+    std::array<FilterStage, 2> signalFilters;
+
+    DriveStage drive;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EffectProcessor)

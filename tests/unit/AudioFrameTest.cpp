@@ -108,8 +108,8 @@ TEST (AudioFrame, MonoInputFeedsBothSides)
     ASSERT_TRUE (p.setBusesLayout (monoIn));
     p.prepareToPlay (sampleRate, 512);
 
-    auto block = makeNoise (512);
-    const auto left = block;
+    auto block = makeSine (sampleRate, 1000.0f, 512);
+    const auto input = block;
     block.applyGain (1, 0, 512, 7.0f); // whatever the host left in the unused channel must not leak
     juce::MidiBuffer midi;
     p.processBlock (block, midi);
@@ -117,7 +117,8 @@ TEST (AudioFrame, MonoInputFeedsBothSides)
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ (block.getSample (0, i), block.getSample (1, i)) << i;
 
-    EXPECT_NEAR (block.getSample (0, 100), 2.0f * minus6dB * left.getSample (0, 100), 1.0e-3f);
+    // Dry and wet at -6 dB each, and the stages at rest are transparent at 1 kHz.
+    EXPECT_NEAR (rmsDb (block, 0, 256, 256), rmsDb (input, 0, 256, 256) + 20.0f * std::log10 (2.0f * minus6dB), 0.3f);
 }
 
 TEST (AudioFrame, LayoutsWithoutInputOrOutputAreRefused)

@@ -32,6 +32,7 @@ void setEverySectionOn (juce::AudioProcessor& p)
 juce::AudioBuffer<float> renderWith (const std::vector<int>& blockSizes, const juce::AudioBuffer<float>& input)
 {
     bv::Vorn::VornAudioProcessor processor;
+    processor.effectProcessor.setSeed (17);
     setEverySectionOn (processor);
     processor.prepareToPlay (sampleRate, preparedBlock);
     return render (processor, input, blockSizes);
