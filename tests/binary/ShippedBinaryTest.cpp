@@ -134,7 +134,8 @@ std::unique_ptr<juce::AudioPluginInstance> load (const juce::AudioPluginFormatMa
 
 // The key under which a host stores the parameter's value and automation. The VST3 wrapper derives
 // it from a hash of the identifier, kept positive for hosts that mishandle negative ids; the
-// framework's LV2 host names a parameter by its URI, which the bundle builds from the plug-in URI.
+// framework's LV2 host names a parameter by its URI (behind its own "des:" tag), which the bundle
+// builds from the plug-in URI.
 juce::String hostKeyOf (Format format, const juce::String& id)
 {
     if (format == Format::vst3)
@@ -144,7 +145,7 @@ juce::String hostKeyOf (Format format, const juce::String& id)
 }
 
 /** The parameters the plug-in declares: without the bypass switch that each format adds, and
-    without the VST3 wrapper's hidden stand-ins for MIDI controllers, which cannot be automated. */
+    without the VST3 wrapper's stand-ins for MIDI controllers, which cannot be automated. */
 juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
 {
     juce::Array<juce::AudioProcessorParameter*> result;
