@@ -6,6 +6,15 @@
 # HOSTING builds a variant that can load VST3 and LV2 plug-ins; only the test that loads the shipped
 # binaries uses it (a plug-in must not carry the hosting code of its own formats).
 
+# A plug-in binary exports its entry points and nothing else. Left visible, the framework's inline
+# statics become process-wide unique symbols that the plug-in then shares with every other binary
+# built on the same framework in the host (our own VST3 and LV2 included); one of them unloading
+# leaves the others holding its pointers. Set here, before any target exists, so it covers the
+# framework library and all of the project's code that goes into the plug-in.
+set(CMAKE_C_VISIBILITY_PRESET hidden)
+set(CMAKE_CXX_VISIBILITY_PRESET hidden)
+set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
+
 set(VORN_JUCE_CONFIG
     JUCE_USE_FLAC=0
     JUCE_USE_OGGVORBIS=0

@@ -1,0 +1,336 @@
+// Opens the VST3 and LV2 binaries that the build ships, through the framework's hosting classes, the
+// way a host application does, and checks what a user meets first: the name, the parameters with
+// their identifiers and defaults, the buses, the latency and a clean pass of audio. A fault here (a
+// bundle that will not load, a renamed, re-keyed or reordered parameter, a wrong default) breaks
+// every saved session, and no unit test of the processor can see it.
+#include "TestSignals.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iterator>
+
+namespace
+{
+enum class Format
+{
+    vst3,
+    lv2
+};
+
+struct ExpectedParameter
+{
+    const char* id;
+    const char* name;
+    int steps;        // 2 for a switch, the number of choices for a choice, 0 for a continuous value
+    float value;      // in the parameter's own units; 1 or 0 for a switch, the index for a choice
+    const char* text; // as the plug-in itself writes the value
+};
+
+constexpr int continuous = 0;
+
+// In the order in which hosts list them: part of every saved session and automation lane.
+constexpr ExpectedParameter expectedParameters[] = {
+    { "modEnabled", "Enable Mod Section", 2, 1.0f, "Mod Enabled" },
+    { "modDepth", "Mod Depth", continuous, 0.0f, "0" },
+    { "modSpeed", "Mod Speed", continuous, 0.0f, "0.00" },
+    { "modWave", "Mod Wave", continuous, 0.0f, "0" },
+    { "spaceEnabled", "Enable Space Section", 2, 1.0f, "Space Enabled" },
+    { "spaceMix", "Space", continuous, 0.0f, "0" },
+    { "spaceSize", "Space Size", continuous, 0.0f, "0" },
+    { "width", "Space Width", continuous, 100.0f, "100" },
+    { "noiseEnabled", "Enable Noise Section", 2, 1.0f, "Noise Enabled" },
+    { "noiseGain", "Noise Gain", continuous, -145.0f, "-inf" },
+    { "noiseEnvelope", "Noise Envelope", 2, 0.0f, "Env Disabled" },
+    { "noiseModeParamID", "Noise Mode", 3, 0.0f, "Vinyl" },
+    { "vinylTypeParamID", "Vinyl Type", 2, 0.0f, "Type A" },
+    { "tapeTypeParamID", "Tape Type", 2, 0.0f, "Type A" },
+    { "noiseDensityParamID", "Crackling Density", continuous, 50.0f, "50" },
+    { "noiseLowCut", "Noise Low Cut", continuous, 10.0f, "10" },
+    { "noiseHiCut", "Noise High Cut", continuous, 20000.0f, "20000" },
+    { "driveEnabled", "Enable Drive", 2, 1.0f, "Drive Enabled" },
+    { "drive", "Drive", continuous, 0.0f, "0" },
+    { "lowCutEnabled", "Enable LowCut Filter", 2, 1.0f, "Lowcut Enabled" },
+    { "lowCut", "Low Cut", continuous, 10.0f, "10" },
+    { "hiCutEnabled", "Enable High Cut Filter", 2, 1.0f, "HighCut Enabled" },
+    { "hiCut", "High Cut", continuous, 20000.0f, "20000" },
+    { "dryEnabled", "Enable Dry Signal", 2, 1.0f, "Enabled" },
+    { "dry", "dry", continuous, -6.0f, "-6.0" },
+    { "wetEnabled", "Enable Wet Signal", 2, 1.0f, "Enabled" },
+    { "wet", "wet", continuous, -6.0f, "-6.0" },
+};
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+juce::String formatName (Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
+
+// Names the format in the listing from which ctest takes its test names.
+[[maybe_unused]] void PrintTo (Format format, std::ostream* stream)
+{
+    *stream << formatName (format);
+}
+
+// The framework's LV2 host looks plug-ins up by URI in the user's and the system's LV2 folders only,
+// so the built bundle is linked into the (temporary) user folder before the format is created.
+void linkLv2BundleIntoUserFolder()
+{
+    const juce::File bundle (VORN_LV2_BUNDLE);
+    const auto userFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".lv2");
+    const auto link = userFolder.getChildFile (bundle.getFileName());
+
+    if (link.exists())
+        return;
+
+    ASSERT_TRUE (userFolder.createDirectory());
+    ASSERT_TRUE (bundle.createSymbolicLink (link, true)) << link.getFullPathName();
+}
+
+std::unique_ptr<juce::AudioPluginFormat> makeFormat (Format format)
+{
+    if (format == Format::vst3)
+        return std::make_unique<juce::VST3PluginFormat>();
+
+    linkLv2BundleIntoUserFolder();
+    return std::make_unique<juce::LV2PluginFormat>();
+}
+
+// What a host hands its format to find the plug-in: the bundle for VST3, the URI for LV2.
+juce::String locationOf (Format format)
+{
+    return format == Format::vst3 ? VORN_VST3_BUNDLE : VORN_LV2_URI;
+}
+
+/** Finds the one plug-in at the format's location and creates it, synchronously, on this (the
+    message) thread. Leaves the instance empty and says why through `error` when either step fails. */
+std::unique_ptr<juce::AudioPluginInstance> load (const juce::AudioPluginFormatManager& formats, Format format,
+                                                 juce::PluginDescription& description, juce::String& error)
+{
+    for (auto* candidate : formats.getFormats())
+    {
+        if (candidate->getName() != formatName (format))
+            continue;
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        candidate->findAllTypesForFile (found, locationOf (format));
+
+        if (found.size() != 1)
+        {
+            error = juce::String (found.size()) + " plug-ins found at " + locationOf (format);
+            return {};
+        }
+
+        description = *found.getFirst();
+        return formats.createPluginInstance (description, sampleRate, blockSize, error);
+    }
+
+    error = "no " + formatName (format) + " format";
+    return {};
+}
+
+// The key under which a host stores the parameter's value and automation. The VST3 wrapper derives
+// it from a hash of the identifier, kept positive for hosts that mishandle negative ids; the
+// framework's LV2 host names a parameter by its URI (behind its own "des:" tag), which the bundle
+// builds from the plug-in URI.
+juce::String hostKeyOf (Format format, const juce::String& id)
+{
+    if (format == Format::vst3)
+        return juce::String ((juce::uint32) id.hashCode() & 0x7fffffffu);
+
+    return "des:" + juce::String (VORN_LV2_URI) + ":" + id;
+}
+
+/** The parameters the plug-in declares: without the bypass switch that each format adds, and
+    without the VST3 wrapper's stand-ins for MIDI controllers, which cannot be automated. */
+juce::Array<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& instance)
+{
+    juce::Array<juce::AudioProcessorParameter*> result;
+
+    for (auto* parameter : instance.getParameters())
+        if (parameter != instance.getBypassParameter() && parameter->isAutomatable())
+            result.add (parameter);
+
+    return result;
+}
+
+juce::AudioProcessorParameter* findByHostKey (const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                                              const juce::String& key)
+{
+    for (auto* parameter : parameters)
+        if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter); hosted != nullptr && hosted->getParameterID() == key)
+            return parameter;
+
+    return nullptr;
+}
+
+/** Runs the buffer through the instance block by block, as a host's audio callback would. */
+void process (juce::AudioPluginInstance& instance, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+    {
+        const auto length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        instance.processBlock (block, midi);
+        midi.clear();
+    }
+}
+
+// At the defaults dry and wet are both at -6 dB and every stage is transparent at 1 kHz, so the
+// two add up to about unity gain.
+void expectSineAtAboutUnityGain (juce::AudioPluginInstance& instance)
+{
+    ASSERT_EQ (juce::jmax (instance.getTotalNumInputChannels(), instance.getTotalNumOutputChannels()), 2);
+
+    constexpr int numSamples = 94 * blockSize; // about a second
+    constexpr int half = numSamples / 2;
+    const auto input = vorn::test::makeSine (sampleRate, 1000.0f, numSamples, juce::Decibels::decibelsToGain (-12.0f));
+    auto output = input;
+
+    instance.prepareToPlay (sampleRate, blockSize);
+    process (instance, output);
+    instance.releaseResources();
+
+    ASSERT_TRUE (vorn::test::allFinite (output));
+
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        SCOPED_TRACE (channel == 0 ? "left" : "right");
+        EXPECT_NEAR (vorn::test::rmsDb (output, channel, half, half), vorn::test::rmsDb (input, channel, half, half), 1.0f);
+    }
+}
+
+class ShippedBinary : public ::testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        formats.addFormat (makeFormat (GetParam()).release());
+
+        juce::String error;
+        instance = load (formats, GetParam(), description, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_P (ShippedBinary, LoadsUnderItsNameAsAnEffect)
+{
+    EXPECT_EQ (description.pluginFormatName, formatName (GetParam()));
+    EXPECT_EQ (description.name, "Vorn");
+    EXPECT_EQ (description.manufacturerName, "Belvik");
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (instance->getName(), "Vorn");
+}
+
+TEST_P (ShippedBinary, DeclaresItsParametersWithTheirKeysNamesAndDefaults)
+{
+    const auto parameters = ownParameters (*instance);
+    ASSERT_EQ (parameters.size(), (int) std::size (expectedParameters));
+
+    for (int i = 0; i < (int) std::size (expectedParameters); ++i)
+    {
+        const auto& expected = expectedParameters[i];
+        SCOPED_TRACE (expected.id);
+
+        auto* parameter = findByHostKey (parameters, hostKeyOf (GetParam(), expected.id));
+        ASSERT_NE (parameter, nullptr) << "no parameter under " << hostKeyOf (GetParam(), expected.id);
+
+        // An LV2 bundle declares its parameters as a set, without an order; a VST3 one lists them.
+        if (GetParam() == Format::vst3)
+        {
+            EXPECT_EQ (parameters.indexOf (parameter), i);
+        }
+
+        EXPECT_EQ (parameter->getName (1024), expected.name);
+        EXPECT_EQ (parameter->getNumSteps(), expected.steps == continuous ? juce::AudioProcessor::getDefaultNumParameterSteps() : expected.steps);
+        EXPECT_FLOAT_EQ (parameter->getValue(), parameter->getDefaultValue()) << "a fresh instance starts off its default";
+
+        const auto defaultText = parameter->getText (parameter->getDefaultValue(), 1024);
+
+        // An LV2 host writes plain numbers itself; switches and choices keep the plug-in's labels.
+        if (GetParam() == Format::lv2 && expected.steps == continuous)
+        {
+            EXPECT_NEAR (defaultText.getFloatValue(), expected.value, 1.0e-3f) << defaultText;
+        }
+        else
+        {
+            EXPECT_EQ (defaultText, expected.text);
+        }
+    }
+}
+
+TEST_P (ShippedBinary, HasOneActiveStereoBusEachWay)
+{
+    EXPECT_EQ (description.numInputChannels, 2);
+    EXPECT_EQ (description.numOutputChannels, 2);
+
+    for (const auto isInput : { true, false })
+    {
+        SCOPED_TRACE (isInput ? "input" : "output");
+        ASSERT_EQ (instance->getBusCount (isInput), 1);
+
+        const auto* bus = instance->getBus (isInput, 0);
+        EXPECT_TRUE (bus->isEnabled());
+        EXPECT_EQ (bus->getCurrentLayout(), juce::AudioChannelSet::stereo());
+    }
+}
+
+TEST_P (ShippedBinary, ReportsNoLatency)
+{
+    instance->prepareToPlay (sampleRate, blockSize);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+
+    // An LV2 plug-in reports its latency through an output port, which a block of audio updates.
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    process (*instance, silence);
+    EXPECT_EQ (instance->getLatencySamples(), 0);
+
+    instance->releaseResources();
+}
+
+TEST_P (ShippedBinary, PassesASineAtAboutUnityGainByDefault)
+{
+    expectSineAtAboutUnityGain (*instance);
+}
+
+INSTANTIATE_TEST_SUITE_P (Formats,
+                          ShippedBinary,
+                          ::testing::Values (Format::vst3, Format::lv2),
+                          [] (const ::testing::TestParamInfo<Format>& tested) { return formatName (tested.param).toStdString(); });
+
+// A host that offers both formats may well load both binaries into one process, and unload and
+// reload one of them while the other stays. Each binary must keep its framework to itself: if
+// they share a static, the one loaded second registers into the first one's copy and leaves
+// pointers behind when it is unloaded.
+TEST (ShippedBinaries, LoadSideBySideInOneProcess)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (makeFormat (Format::vst3).release());
+    formats.addFormat (makeFormat (Format::lv2).release());
+
+    juce::PluginDescription description;
+    juce::String error;
+    const auto vst3 = load (formats, Format::vst3, description, error);
+    ASSERT_NE (vst3, nullptr) << error;
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE ("LV2 instance " + juce::String (round + 1));
+        const auto lv2 = load (formats, Format::lv2, description, error);
+        ASSERT_NE (lv2, nullptr) << error;
+
+        expectSineAtAboutUnityGain (*lv2);
+        expectSineAtAboutUnityGain (*vst3);
+    }
+}
+} // namespace
