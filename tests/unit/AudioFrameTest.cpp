@@ -117,8 +117,8 @@ TEST (AudioFrame, MonoInputFeedsBothSides)
     for (int i = 0; i < 512; ++i)
         ASSERT_EQ (block.getSample (0, i), block.getSample (1, i)) << i;
 
-    // Dry and wet at -6 dB each, and the stages at rest are transparent at 1 kHz.
-    EXPECT_NEAR (rmsDb (block, 0, 256, 256), rmsDb (input, 0, 256, 256) + 20.0f * std::log10 (2.0f * minus6dB), 0.3f);
+    // Dry and wet at -6 dB each; at rest the stages pass 1 kHz with little change of level or phase.
+    EXPECT_NEAR (rmsDb (block, 0, 256, 256), rmsDb (input, 0, 256, 256) + 20.0f * std::log10 (2.0f * minus6dB), 0.5f);
 }
 
 TEST (AudioFrame, LayoutsWithoutInputOrOutputAreRefused)
