@@ -1,0 +1,292 @@
+// Preset files: what listeners hear on load and save, what a file on disk looks like, the save
+// dialog's rules, files that are not ours, and the folder scan of the presets menu.
+#include "MessageLoop.h"
+#include "ProcessorHarness.h"
+
+#include "shared/processor/PresetsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using vorn::test::setParameter;
+
+namespace
+{
+using Processor = bv::Vorn::VornAudioProcessor;
+using bv::pluginCore::PresetsManager;
+
+struct EventLog : PresetsManager::Listener
+{
+    void presetLoaded (PresetsManager*, const juce::File& f) override { events.add ("loaded " + f.getFileName()); }
+    void presetDirtyStateChanged (PresetsManager*, bool d) override { events.add (d ? "dirty" : "clean"); }
+    juce::StringArray events;
+};
+
+/** A processor with a listener on its presets manager and a scratch folder of its own. */
+struct PresetsFixture : ::testing::Test
+{
+    PresetsFixture()
+    {
+        processor.addParameterListeners();
+        manager().listeners.add (&log);
+    }
+
+    ~PresetsFixture() override
+    {
+        manager().listeners.remove (&log);
+        scratch.deleteRecursively();
+    }
+
+    PresetsManager& manager() { return processor.presetsManager; }
+
+    float valueOf (const juce::String& id)
+    {
+        auto* p = processor.parameters.getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    juce::File writeFile (const juce::String& name, const juce::String& content)
+    {
+        auto f = scratch.getChildFile (name);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithText (content);
+        return f;
+    }
+
+    Processor processor;
+    EventLog log;
+    juce::File scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                             .getChildFile ("scratch-" + juce::String (juce::Random::getSystemRandom().nextInt()));
+};
+} // namespace
+
+TEST_F (PresetsFixture, SavedFileIsIndentedXmlWithCrlfAndNoHostOnlyParts)
+{
+    processor.editorWidth = 1100;
+    processor.editorHeight = 478;
+    processor.lockedParameterIds = { "dry" };
+    const auto file = manager().userPresetsFolder.getChildFile ("Disk.bvpreset");
+    ASSERT_TRUE (manager().savePreset (file, false));
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Vorn pluginEditorWidth=\"1100\" pluginEditorHeight=\"478\">\r\n  <PARAMS>\r\n    <PARAM id=")) << text.substring (0, 200);
+    EXPECT_FALSE (text.contains ("lockedParams"));
+    EXPECT_FALSE (text.contains ("lastPreset"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+}
+
+TEST_F (PresetsFixture, SaveAndReloadGiveTheSameValuesAndEditorSize)
+{
+    setParameter (processor, "drive", 42.0f);
+    setParameter (processor, "noiseModeParamID", 1.0f);
+    processor.editorWidth = 1380;
+    processor.editorHeight = 600;
+    const auto file = manager().userPresetsFolder.getChildFile ("Round.bvpreset");
+    ASSERT_TRUE (manager().savePreset (file, false));
+
+    setParameter (processor, "drive", 5.0f);
+    setParameter (processor, "noiseModeParamID", 2.0f);
+    processor.editorWidth = processor.editorHeight = -1;
+
+    ASSERT_TRUE (manager().loadPreset (file));
+    EXPECT_FLOAT_EQ (valueOf ("drive"), 42.0f);
+    EXPECT_FLOAT_EQ (valueOf ("noiseModeParamID"), 1.0f);
+    EXPECT_EQ (processor.editorWidth, 1380);
+    EXPECT_EQ (processor.editorHeight, 600);
+}
+
+TEST_F (PresetsFixture, ListenerSequences)
+{
+    const auto same = manager().userPresetsFolder.getChildFile ("Same.bvpreset");
+    ASSERT_TRUE (manager().savePreset (same, false));
+    log.events.clear();
+
+    // Clean, and the preset holds the current values: only the load is reported.
+    ASSERT_TRUE (manager().loadPreset (same));
+    EXPECT_EQ (log.events, juce::StringArray ({ "loaded Same.bvpreset" }));
+
+    // A change makes it dirty, once.
+    log.events.clear();
+    setParameter (processor, "drive", 10.0f);
+    setParameter (processor, "drive", 20.0f);
+    EXPECT_EQ (log.events, juce::StringArray ({ "dirty" }));
+
+    // Loading while dirty: clean first, then loaded.
+    log.events.clear();
+    ASSERT_TRUE (manager().loadPreset (same));
+    EXPECT_EQ (log.events, juce::StringArray ({ "clean", "loaded Same.bvpreset" }));
+    EXPECT_FLOAT_EQ (valueOf ("drive"), 0.0f);
+
+    // Saving without loading again while dirty: only clean.
+    setParameter (processor, "drive", 30.0f);
+    log.events.clear();
+    ASSERT_TRUE (manager().savePreset (manager().userPresetsFolder.getChildFile ("Other.bvpreset"), false));
+    EXPECT_EQ (log.events, juce::StringArray ({ "clean" }));
+    EXPECT_EQ (manager().currentPresetFile.getFileName(), "Other.bvpreset");
+
+    // Saving and loading again.
+    setParameter (processor, "drive", 31.0f);
+    log.events.clear();
+    ASSERT_TRUE (manager().savePreset (manager().userPresetsFolder.getChildFile ("Third.bvpreset"), true));
+    EXPECT_EQ (log.events, juce::StringArray ({ "clean", "loaded Third.bvpreset" }));
+}
+
+TEST_F (PresetsFixture, FailedLoadChangesNothingAndSaysSo)
+{
+    const auto kept = manager().userPresetsFolder.getChildFile ("Kept.bvpreset");
+    ASSERT_TRUE (manager().savePreset (kept, false));
+    setParameter (processor, "drive", 33.0f);
+    log.events.clear();
+
+    const auto valid = manager().userPresetsFolder.getChildFile ("Kept.bvpreset").loadFileAsString();
+    const std::pair<const char*, juce::File> bad[] = {
+        { "missing", scratch.getChildFile ("nothing.bvpreset") },
+        { "folder", manager().userPresetsFolder },
+        { "not xml", writeFile ("a.bvpreset", "hello") },
+        { "empty", writeFile ("b.bvpreset", "") },
+        { "another plug-in's", writeFile ("c.bvpreset", valid.replace ("<Vorn", "<Other").replace ("</Vorn>", "</Other>")) },
+        { "doctype", writeFile ("d.bvpreset", valid.replace ("?>", "?><!DOCTYPE Vorn [<!ENTITY x SYSTEM \"/etc/passwd\">]>")) },
+        { "too large", writeFile ("e.bvpreset", valid.replace ("<Vorn", "<Vorn pad=\"" + juce::String::repeatedString ("x", 1100000) + "\"")) },
+    };
+
+    for (const auto& [name, file] : bad)
+    {
+        EXPECT_FALSE (manager().loadPreset (file)) << name;
+        EXPECT_EQ (manager().currentPresetFile, kept) << name;
+        EXPECT_TRUE (manager().dirty.load()) << name;
+        EXPECT_FLOAT_EQ (valueOf ("drive"), 33.0f) << name;
+    }
+
+    EXPECT_TRUE (log.events.isEmpty()) << log.events.joinIntoString (", ").toStdString();
+}
+
+TEST_F (PresetsFixture, LoadingAFifoDoesNotHang)
+{
+    const auto fifo = scratch.getChildFile ("pipe.bvpreset");
+    scratch.createDirectory();
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (manager().loadPreset (fifo));
+}
+
+TEST_F (PresetsFixture, FailedSaveKeepsTheFlagAndTheCurrentFile)
+{
+    const auto kept = manager().userPresetsFolder.getChildFile ("Kept.bvpreset");
+    ASSERT_TRUE (manager().savePreset (kept, false));
+    setParameter (processor, "drive", 12.0f);
+    log.events.clear();
+
+    // The folder it should go into cannot exist: a file stands in its place.
+    const auto blocker = writeFile ("blocker", "I am a file");
+
+    for (bool reload : { false, true })
+    {
+        EXPECT_FALSE (manager().savePreset (blocker.getChildFile ("x.bvpreset"), reload));
+        EXPECT_EQ (manager().currentPresetFile, kept);
+        EXPECT_TRUE (manager().dirty.load());
+    }
+
+    EXPECT_TRUE (log.events.isEmpty());
+}
+
+TEST_F (PresetsFixture, LockedParametersKeepTheirValueThroughAPresetLoad)
+{
+    setParameter (processor, "wet", 3.0f);
+    setParameter (processor, "drive", 60.0f);
+    const auto file = manager().userPresetsFolder.getChildFile ("Locked.bvpreset");
+    ASSERT_TRUE (manager().savePreset (file, false));
+
+    setParameter (processor, "wet", -20.0f);
+    setParameter (processor, "drive", 10.0f);
+    processor.lockedParameterIds = { "wet" };
+    ASSERT_TRUE (manager().loadPreset (file));
+
+    EXPECT_FLOAT_EQ (valueOf ("wet"), -20.0f);
+    EXPECT_FLOAT_EQ (valueOf ("drive"), 60.0f);
+    EXPECT_EQ (processor.lockedParameterIds, juce::StringArray ({ "wet" }));
+}
+
+TEST_F (PresetsFixture, SaveAsDialogRules)
+{
+    juce::File offered;
+    juce::String pattern;
+    juce::File answer;
+
+    manager().saveDialog = [&] (const juce::File& folder, const juce::String& filePattern, std::function<void (const juce::File&)> onChosen)
+    {
+        offered = folder;
+        pattern = filePattern;
+        onChosen (answer);
+    };
+
+    // Cancelled: nothing happens.
+    setParameter (processor, "drive", 7.0f);
+    log.events.clear();
+    manager().savePresetAs (true);
+    EXPECT_EQ (offered, manager().userPresetsFolder);
+    EXPECT_EQ (pattern, "*.bvpreset");
+    EXPECT_TRUE (log.events.isEmpty());
+    EXPECT_EQ (manager().currentPresetFile, juce::File());
+
+    // A name without the extension gets it; a sub-folder of the user folder is remembered.
+    const auto sub = manager().userPresetsFolder.getChildFile ("Mine");
+    sub.createDirectory();
+    answer = sub.getChildFile ("Warm");
+    manager().savePresetAs (true);
+    EXPECT_TRUE (sub.getChildFile ("Warm.bvpreset").existsAsFile());
+    EXPECT_FALSE (sub.getChildFile ("Warm").exists());
+    EXPECT_EQ (manager().currentPresetFile, sub.getChildFile ("Warm.bvpreset"));
+    EXPECT_EQ (log.events, juce::StringArray ({ "clean", "loaded Warm.bvpreset" }));
+    EXPECT_EQ (manager().lastSaveAsFolder, sub);
+
+    manager().savePresetAs (false);
+    EXPECT_EQ (offered, sub);
+
+    // Saved elsewhere: the next dialog still opens in the remembered folder.
+    scratch.createDirectory();
+    answer = scratch.getChildFile ("Elsewhere.bvpreset");
+    manager().savePresetAs (false);
+    EXPECT_TRUE (answer.existsAsFile());
+    EXPECT_EQ (manager().lastSaveAsFolder, sub);
+
+    // A remembered folder that is gone falls back to the user folder.
+    sub.deleteRecursively();
+    answer = juce::File();
+    manager().savePresetAs (false);
+    EXPECT_EQ (offered, manager().userPresetsFolder);
+}
+
+TEST_F (PresetsFixture, ChangesFromAnotherThreadReachListenersOnTheMessageThread)
+{
+    std::thread automation ([this] { processor.parameters.getParameter ("drive")->setValueNotifyingHost (0.9f); });
+    automation.join();
+    EXPECT_TRUE (manager().dirty.load());
+    EXPECT_TRUE (log.events.isEmpty());
+
+    vorn::test::pumpMessageLoop (200);
+    EXPECT_EQ (log.events, juce::StringArray ({ "dirty" }));
+}
+
+TEST_F (PresetsFixture, HasPresetFilesLooksDeepSkipsHiddenAndSurvivesLinkLoops)
+{
+    const auto root = scratch.getChildFile ("tree");
+    root.createDirectory();
+    EXPECT_FALSE (manager().hasPresetFiles (root));
+    EXPECT_FALSE (manager().hasPresetFiles (juce::File()));
+    EXPECT_FALSE (manager().hasPresetFiles (root.getChildFile ("missing")));
+
+    writeFile ("tree/.Hidden.bvpreset", "x");
+    writeFile ("tree/notes.txt", "x");
+    writeFile ("tree/.secret/In.bvpreset", "x");
+    EXPECT_FALSE (manager().hasPresetFiles (root));
+
+    // Links that loop back up must not hang the scan.
+    ASSERT_TRUE (root.getChildFile ("a").createDirectory().wasOk());
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("a").getChildFile ("up"), true));
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("self"), true));
+    EXPECT_FALSE (manager().hasPresetFiles (root));
+
+    writeFile ("tree/a/b/c/Deep.bvpreset", "x");
+    EXPECT_TRUE (manager().hasPresetFiles (root));
+    EXPECT_TRUE (manager().hasPresetFiles (root.getChildFile ("self")));
+}
