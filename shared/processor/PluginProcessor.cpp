@@ -342,7 +342,7 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::readStateBlob (const void* da
     if (length < 1 || (juce::int64) length > (juce::int64) sizeInBytes - 8 || (size_t) length > SafeXml::maxBytes)
         return {};
 
-    return SafeXml::parse (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, length));
+    return SafeXml::parse (static_cast<const char*> (data) + 8, (size_t) length);
 }
 
 juce::File PluginProcessor::presetFromOlderStatePath (juce::String path) const

@@ -15,6 +15,15 @@ std::unique_ptr<juce::XmlElement> parse (const juce::String& text)
     return juce::XmlDocument (text).getDocumentElement();
 }
 
+std::unique_ptr<juce::XmlElement> parse (const void* utf8, size_t numBytes)
+{
+    if (utf8 == nullptr || numBytes > maxBytes
+        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (utf8), (int) numBytes))
+        return {};
+
+    return parse (juce::String::fromUTF8 (static_cast<const char*> (utf8), (int) numBytes));
+}
+
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
 {
     if (! platform::isRegularFile (file) || file.getSize() > (juce::int64) maxBytes)
@@ -31,6 +40,6 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     if (in.readIntoMemoryBlock (content, (ssize_t) maxBytes + 1) > maxBytes)
         return {};
 
-    return parse (content.toString());
+    return parse (content.getData(), content.getSize());
 }
 } // namespace bv::pluginCore::SafeXml

@@ -14,6 +14,10 @@ constexpr size_t maxBytes = 1024 * 1024;
     does not parse. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
+/** The same for raw bytes, which must also be valid UTF-8: the framework's strings assume it,
+    and a broken sequence inside a path makes its file functions loop forever. */
+std::unique_ptr<juce::XmlElement> parse (const void* utf8, size_t numBytes);
+
 /** The same for a file: nothing unless it is a regular file of at most maxBytes. */
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 } // namespace bv::pluginCore::SafeXml

@@ -268,6 +268,21 @@ INSTANTIATE_TEST_SUITE_P (HostState, HostStateRejected, ::testing::Values (
     {
         return blobOf ("<?xml version=\"1.0\"?><!DOCTYPE Vorn [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]><Vorn lockedParams=\"&b;\"/>");
     } },
+    RejectedBlob { "broken_utf8_in_a_path", [] (const auto& v)
+    {
+        // A lone lead byte inside the preset path used to send the framework's path functions
+        // into endless recursion.
+        auto text = textOf (v).toStdString();
+        const auto at = text.find ("X.bvpreset");
+        text.insert (at, "\xd0/");
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return blob;
+    } },
     RejectedBlob { "over_a_megabyte", [] (const auto& v)
     {
         return blobOf (textOf (v).replace ("<Vorn ", "<Vorn pad=\"" + juce::String::repeatedString ("x", 1100000) + "\" "));

@@ -54,6 +54,16 @@ struct PresetsFixture : ::testing::Test
         return f;
     }
 
+    /** Writes the text with one marker character replaced by a raw byte. */
+    juce::File writeBytes (const juce::String& name, std::string text, char marker, char byte)
+    {
+        text[text.find (marker)] = byte;
+        auto f = scratch.getChildFile (name);
+        f.getParentDirectory().createDirectory();
+        f.replaceWithData (text.data(), text.size());
+        return f;
+    }
+
     Processor processor;
     EventLog log;
     juce::File scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
@@ -147,6 +157,7 @@ TEST_F (PresetsFixture, FailedLoadChangesNothingAndSaysSo)
         { "empty", writeFile ("b.bvpreset", "") },
         { "another plug-in's", writeFile ("c.bvpreset", valid.replace ("<Vorn", "<Other").replace ("</Vorn>", "</Other>")) },
         { "doctype", writeFile ("d.bvpreset", valid.replace ("?>", "?><!DOCTYPE Vorn [<!ENTITY x SYSTEM \"/etc/passwd\">]>")) },
+        { "broken utf-8", writeBytes ("f.bvpreset", valid.replace ("<PARAMS>", "<PARAMS note=\"@\">").toStdString(), '@', '\xc3') },
         { "too large", writeFile ("e.bvpreset", valid.replace ("<Vorn", "<Vorn pad=\"" + juce::String::repeatedString ("x", 1100000) + "\"")) },
     };
 
