@@ -19,3 +19,12 @@ if(NOT APPLE)
     install(DIRECTORY "${VORN_ARTEFACTS}/LV2/Vorn.lv2" DESTINATION "${VORN_LV2_DESTINATION}" USE_SOURCE_PERMISSIONS)
     install(PROGRAMS "${VORN_ARTEFACTS}/Standalone/Vorn" DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endif()
+
+# The factory Init preset goes into the system-wide factory folder (the one the plug-in reads).
+if(APPLE)
+    set(VORN_FACTORY_PRESETS_DESTINATION "/Library/Application Support/Belvik/Vorn/presets")
+else()
+    set(VORN_FACTORY_PRESETS_DESTINATION "${VORN_SYSTEM_DATA_DIR}/Belvik/Vorn/presets")
+endif()
+
+install(FILES "${VORN_INIT_PRESET}" DESTINATION "${VORN_FACTORY_PRESETS_DESTINATION}" COMPONENT presets)

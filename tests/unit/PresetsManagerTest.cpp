@@ -301,3 +301,24 @@ TEST_F (PresetsFixture, HasPresetFilesLooksDeepSkipsHiddenAndSurvivesLinkLoops)
     EXPECT_TRUE (manager().hasPresetFiles (root));
     EXPECT_TRUE (manager().hasPresetFiles (root.getChildFile ("self")));
 }
+
+TEST_F (PresetsFixture, FactoryInitPresetHoldsTheDefaults)
+{
+    const juce::File init (VORN_INIT_PRESET_FILE);
+    ASSERT_TRUE (init.existsAsFile());
+
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (0.77f);
+
+    ASSERT_TRUE (manager().loadPreset (init));
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        EXPECT_EQ (ranged->convertFrom0to1 (ranged->getValue()), ranged->convertFrom0to1 (ranged->getDefaultValue()))
+            << parameter->getName (100);
+    }
+
+    EXPECT_EQ (processor.editorWidth, -1);
+    EXPECT_FALSE (init.loadFileAsString().contains ("pluginEditorWidth"));
+}
