@@ -303,6 +303,57 @@ TEST_P (ShippedBinary, PassesASineAtAboutUnityGainByDefault)
     expectSineAtAboutUnityGain (*instance);
 }
 
+// What a host stores in its project comes back whole in a fresh instance, and that instance saves
+// exactly the same bytes again.
+TEST_P (ShippedBinary, StateSurvivesAFreshInstanceByteForByte)
+{
+    const auto changed = [this] (juce::AudioPluginInstance& plugin, const char* id)
+    {
+        auto* parameter = findByHostKey (ownParameters (plugin), hostKeyOf (GetParam(), id));
+        EXPECT_NE (parameter, nullptr) << id;
+        return parameter;
+    };
+
+    changed (*instance, "drive")->setValueNotifyingHost (0.25f);
+    changed (*instance, "noiseModeParamID")->setValueNotifyingHost (1.0f);
+    changed (*instance, "hiCutEnabled")->setValueNotifyingHost (0.0f);
+
+    // An LV2 host hands parameter changes to the plug-in, and learns of its values, while it
+    // processes: run a block on each side of every state transfer, as a playing host would.
+    const auto runABlock = [] (juce::AudioPluginInstance& plugin)
+    {
+        juce::AudioBuffer<float> silence (2, blockSize);
+        silence.clear();
+        plugin.prepareToPlay (sampleRate, blockSize);
+        process (plugin, silence);
+        plugin.releaseResources();
+    };
+
+    runABlock (*instance);
+
+    juce::MemoryBlock saved;
+    instance->getStateInformation (saved);
+    ASSERT_GT (saved.getSize(), 0u);
+
+    juce::PluginDescription freshDescription;
+    juce::String error;
+    const auto fresh = load (formats, GetParam(), freshDescription, error);
+    ASSERT_NE (fresh, nullptr) << error;
+    EXPECT_NE (changed (*fresh, "drive")->getValue(), 0.25f);
+
+    fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+
+    runABlock (*fresh);
+
+    EXPECT_FLOAT_EQ (changed (*fresh, "drive")->getValue(), 0.25f);
+    EXPECT_FLOAT_EQ (changed (*fresh, "noiseModeParamID")->getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (changed (*fresh, "hiCutEnabled")->getValue(), 0.0f);
+
+    juce::MemoryBlock savedAgain;
+    fresh->getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+}
+
 INSTANTIATE_TEST_SUITE_P (Formats,
                           ShippedBinary,
                           ::testing::Values (Format::vst3, Format::lv2),
