@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace vorn::test;
+using vorn::test::FakePlayHead;
 
 namespace
 {
@@ -190,4 +191,47 @@ TEST (AudioFrame, ProcessingBeforePrepareLeavesAudioUntouched)
     juce::MidiBuffer midi;
     p.processBlock (block, midi);
     EXPECT_EQ (maxAbsDifference (block, input), 0.0f);
+}
+
+TEST (AudioFrame, AJumpOfThePlayHeadClearsTheDelayMemoryButNotTheSettings)
+{
+    // A long reverb and a deep wobble fill the delay memory; then the host jumps back to the
+    // start and plays silence. Only what the stages remember can sound now.
+    const auto tailAfter = [] (bool jump)
+    {
+        bv::Vorn::VornAudioProcessor p;
+        p.effectProcessor.setSeed (3);
+        setParameter (p, "spaceMix", 100.0f);
+        setParameter (p, "spaceSize", 100.0f);
+        setParameter (p, "modDepth", 100.0f);
+        setParameter (p, "modSpeed", 1.0f);
+        setParameter (p, "dry", -60.0f);
+        setParameter (p, "wet", 0.0f);
+        p.prepareToPlay (sampleRate, 512);
+
+        FakePlayHead playHead;
+        p.setPlayHead (&playHead);
+        juce::MidiBuffer midi;
+        juce::int64 time = 480000; // 10 s in
+        const auto noise = makeNoise (512);
+
+        for (int i = 0; i < 100; ++i, time += 512)
+        {
+            playHead.set (time, true);
+            auto block = noise;
+            p.processBlock (block, midi);
+        }
+
+        playHead.set (jump ? 0 : time, true);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        p.processBlock (silence, midi);
+        p.setPlayHead (nullptr);
+        return silence.getRMSLevel (0, 0, 512) + silence.getRMSLevel (1, 0, 512);
+    };
+
+    const auto carriedOn = tailAfter (false);
+    const auto afterJump = tailAfter (true);
+    EXPECT_GT (carriedOn, 0.01f);
+    EXPECT_LT (afterJump, carriedOn * 0.01f); // at least 40 dB quieter
 }
