@@ -228,6 +228,10 @@ TEST_P (ShippedBinary, LoadsUnderItsNameAsAnEffect)
     EXPECT_EQ (description.name, "Vorn");
     EXPECT_EQ (description.manufacturerName, "Belvik");
     EXPECT_FALSE (description.isInstrument);
+
+    // Nothing but the 27 parameters and the format's own bypass switch.
+    const int bypass = instance->getBypassParameter() != nullptr ? 1 : 0;
+    EXPECT_EQ (instance->getParameters().size(), 27 + bypass);
     EXPECT_EQ (instance->getName(), "Vorn");
 }
 
