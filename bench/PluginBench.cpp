@@ -5,34 +5,8 @@
 
 namespace
 {
-void BM_PluginDefaults (benchmark::State& state)
-{
-    const auto sampleRate = (double) state.range (0);
-    const auto blockSize = (int) state.range (1);
-
-    bv::Vorn::VornAudioProcessor processor;
-    processor.prepareToPlay (sampleRate, blockSize);
-    const auto input = vorn::bench::makeNoise (blockSize);
-    auto buffer = input;
-    juce::MidiBuffer midi;
-
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-
-    vorn::bench::reportFrames (state, sampleRate, blockSize);
-}
-} // namespace
-
-BENCHMARK (BM_PluginDefaults)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
-
-namespace
-{
 // Every section on at its heaviest, the cuts working, parameters still.
-void setHeaviest (juce::AudioProcessor& processor)
+void setHeaviest (bv::pluginCore::PluginProcessor& processor)
 {
     const std::pair<const char*, float> settings[] = {
         { "modDepth", 100.0f }, { "modSpeed", 10.0f }, { "modWave", 50.0f },
@@ -43,18 +17,17 @@ void setHeaviest (juce::AudioProcessor& processor)
     };
 
     for (const auto& [id, value] : settings)
-        if (auto* p = dynamic_cast<juce::RangedAudioParameter*> (
-                dynamic_cast<bv::pluginCore::PluginProcessor&> (processor).parameters.getParameter (id)))
+        if (auto* p = processor.parameters.getParameter (id))
             p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-void BM_PluginHeaviest (benchmark::State& state)
+void runPlugin (benchmark::State& state, void (*configure) (bv::pluginCore::PluginProcessor&))
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
 
     bv::Vorn::VornAudioProcessor processor;
-    setHeaviest (processor);
+    configure (processor);
     processor.prepareToPlay (sampleRate, blockSize);
     const auto input = vorn::bench::makeNoise (blockSize);
     auto buffer = input;
@@ -69,6 +42,10 @@ void BM_PluginHeaviest (benchmark::State& state)
 
     vorn::bench::reportFrames (state, sampleRate, blockSize);
 }
+
+void BM_PluginDefaults (benchmark::State& state) { runPlugin (state, [] (bv::pluginCore::PluginProcessor&) {}); }
+void BM_PluginHeaviest (benchmark::State& state) { runPlugin (state, setHeaviest); }
 } // namespace
 
+BENCHMARK (BM_PluginDefaults)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
 BENCHMARK (BM_PluginHeaviest)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
