@@ -16,6 +16,7 @@ void EffectProcessor::setSeed (juce::int64 seed)
 {
     mod.setSeed (seed);
     space.setSeed (seed + 1);
+    noise.setSeed (seed + 2);
 }
 
 //==============================================================================
@@ -41,8 +42,10 @@ void EffectProcessor::prepareSpace (double newSampleRate, int maximumBlockSize)
     space.prepare (newSampleRate, maximumBlockSize);
 }
 
-// The noise section is still to come: it adds nothing.
-void EffectProcessor::prepareNoise (double, int) {}
+void EffectProcessor::prepareNoise (double newSampleRate, int maximumBlockSize)
+{
+    noise.prepare (newSampleRate, maximumBlockSize);
+}
 
 //==============================================================================
 void EffectProcessor::setModParameters (const ModParameters& p) noexcept
@@ -66,7 +69,11 @@ void EffectProcessor::setFilterParameters (const FilterParameters& p) noexcept
         stage.setParameters (p, drive.getFilterResonance());
 }
 
-void EffectProcessor::setNoiseParameters (const NoiseParameters&) noexcept {}
+void EffectProcessor::setNoiseParameters (const NoiseParameters& p) noexcept
+{
+    noise.setParameters (p);
+}
+
 void EffectProcessor::setSpaceParameters (const SpaceParameters& p) noexcept
 {
     space.setParameters (p);
@@ -93,7 +100,12 @@ void EffectProcessor::processSpace (juce::AudioBuffer<float>& block) noexcept
 {
     space.process (block);
 }
-void EffectProcessor::processNoise (juce::AudioBuffer<float>&) noexcept {}
+
+// The noise runs through the main Low Cut and High Cut too, on its own pair of stages.
+void EffectProcessor::processNoise (juce::AudioBuffer<float>& block) noexcept
+{
+    noise.process (block, noisePathFilters);
+}
 
 //==============================================================================
 void EffectProcessor::resetAfterJump() noexcept

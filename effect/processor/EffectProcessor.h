@@ -3,6 +3,7 @@
 #include "DriveStage.h"
 #include "FilterStage.h"
 #include "ModStage.h"
+#include "NoiseSection.h"
 #include "SpaceStage.h"
 #include "StageParameters.h"
 
@@ -52,6 +53,7 @@ public:
 
     SpaceStage space;
     ModStage mod;
+    NoiseSection noise;
 
     /** The main Low Cut and High Cut: for the noise's pass through them, and for the signal. */
     std::array<FilterStage, 2> noisePathFilters;

@@ -1,6 +1,9 @@
 #include "TestSignals.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
+#include <vector>
 
 namespace vorn::test
 {
@@ -55,5 +58,39 @@ bool allFinite (const juce::AudioBuffer<float>& buffer)
                 return false;
 
     return true;
+}
+
+float bandLevelDb (const float* samples, int numSamples, double sampleRate, float lowHz, float highHz)
+{
+    constexpr int order = 12;
+    constexpr int size = 1 << order;
+    jassert (numSamples >= size);
+
+    juce::dsp::FFT fft (order);
+    std::vector<float> window ((size_t) size), frame (2 * (size_t) size);
+
+    for (int i = 0; i < size; ++i)
+        window[(size_t) i] = 0.5f - 0.5f * (float) std::cos (juce::MathConstants<double>::twoPi * i / size);
+
+    const auto binHz = sampleRate / size;
+    const auto firstBin = juce::jmax (1, (int) std::ceil (lowHz / binHz));
+    const auto lastBin = juce::jmin (size / 2, (int) std::floor (highHz / binHz));
+    double power = 0.0;
+    int frames = 0;
+
+    for (int start = 0; start + size <= numSamples; start += size / 2, ++frames)
+    {
+        std::fill (frame.begin(), frame.end(), 0.0f);
+
+        for (int i = 0; i < size; ++i)
+            frame[(size_t) i] = samples[start + i] * window[(size_t) i];
+
+        fft.performFrequencyOnlyForwardTransform (frame.data(), true);
+
+        for (int bin = firstBin; bin <= lastBin; ++bin)
+            power += (double) frame[(size_t) bin] * frame[(size_t) bin];
+    }
+
+    return (float) (10.0 * std::log10 (power / juce::jmax (1, frames) + 1.0e-30));
 }
 } // namespace vorn::test

@@ -18,4 +18,9 @@ float maxAbsDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuff
 
 /** True when every sample of the buffer is a finite number. */
 bool allFinite (const juce::AudioBuffer<float>& buffer);
+
+/** Power in decibels of the part of a signal between two frequencies: Hann-windowed spectra of
+    4096 samples, half overlapping, averaged over the whole signal (at least 4096 samples). Only
+    differences between such levels mean anything. */
+float bandLevelDb (const float* samples, int numSamples, double sampleRate, float lowHz, float highHz);
 } // namespace vorn::test

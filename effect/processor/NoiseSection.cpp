@@ -1,0 +1,205 @@
+#include "NoiseSection.h"
+
+#include <cmath>
+
+namespace bv::Vorn
+{
+namespace
+{
+    // The envelope is taken 12 dB above the signal and limited near full scale, so that moderate
+    // music already lifts the noise to its full level.
+    constexpr float envelopeBoost = 4.0f;
+
+    // Far above any level music reaches, and low enough that the follower's squares stay finite.
+    constexpr float envelopeInputLimit = 1.0e6f;
+
+    enum Mode
+    {
+        vinylMode = 0,
+        tapeMode = 1,
+        crackleMode = 2
+    };
+} // namespace
+
+NoiseSection::NoiseSection()
+{
+    NoiseSampleCache::load (vinylPlayerA, NoiseSampleCache::vinylA.resourceName, NoiseSampleCache::vinylA.gain);
+    NoiseSampleCache::load (vinylPlayerB, NoiseSampleCache::vinylB.resourceName, NoiseSampleCache::vinylB.gain);
+    NoiseSampleCache::load (tapePlayerA, NoiseSampleCache::reelTape.resourceName, NoiseSampleCache::reelTape.gain);
+    NoiseSampleCache::load (tapePlayerB, NoiseSampleCache::chromeTape.resourceName, NoiseSampleCache::chromeTape.gain);
+
+    envelopeCompressor.setThreshold (0.0f);
+    envelopeCompressor.setRatio (100.0f);
+    envelopeCompressor.setAttack (10.0f);
+    envelopeCompressor.setRelease (50.0f);
+
+    envelopeFollower.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    envelopeFollower.setAttackTime (1000.0f);
+    envelopeFollower.setReleaseTime (1000.0f);
+}
+
+NoiseSection::~NoiseSection() = default;
+
+void NoiseSection::setSeed (juce::int64 seed)
+{
+    crackleLeft.setSeed (seed);
+    crackleRight.setSeed (juce::Random (seed).nextInt64()); // a seed nowhere near the left one
+}
+
+//==============================================================================
+void NoiseSection::prepare (double sampleRate, int newMaximumBlockSize)
+{
+    jassert (sampleRate > 0.0 && newMaximumBlockSize > 0);
+
+    maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
+
+    for (auto* player : { &vinylPlayerA, &vinylPlayerB, &tapePlayerA, &tapePlayerB })
+        player->prepare (sampleRate);
+
+    for (auto* buffer : { &vinylBuffer, &tapeBuffer, &envelopeBuffer, &noiseBuffer })
+        buffer->setSize (numChannels, maximumBlockSize, false, false, true);
+
+    noiseFilterLeft.prepare (sampleRate, maximumBlockSize);
+    noiseFilterRight.prepare (sampleRate, maximumBlockSize);
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
+    envelopeCompressor.prepare (spec);
+    envelopeFollower.prepare (spec);
+
+    const auto rampSteps = (int) (0.01 * sampleRate);
+
+    for (auto* ramp : { &noiseLevel, &vinylSelect, &tapeSelect, &crackleSelect, &crackleProbability, &crackleDensity })
+        ramp->reset (rampSteps);
+}
+
+void NoiseSection::setParameters (const NoiseParameters& p) noexcept
+{
+    // A level that is not a number, or an infinite one, is no level at all.
+    const auto gain = std::isfinite (p.gainDb) ? juce::Decibels::decibelsToGain (p.gainDb, silenceThresholdDb) : 0.0f;
+    noiseLevel.setTargetValue (p.enabled ? gain : 0.0f);
+
+    vinylSelect.setTargetValue (p.mode == vinylMode ? 1.0f : 0.0f);
+    tapeSelect.setTargetValue (p.mode == tapeMode ? 1.0f : 0.0f);
+    crackleSelect.setTargetValue (p.mode == crackleMode ? 1.0f : 0.0f);
+    vinylTypeIndex = p.vinylType;
+    tapeTypeIndex = p.tapeType;
+
+    auto density = 0.01f * p.densityPercent;
+    density = density > 0.0f ? juce::jmin (density, 1.0f) : 0.0f; // NaN gives 0
+
+    if (density != lastDensity)
+    {
+        lastDensity = density;
+        crackleProbability.setTargetValue (CrackleGenerator::probabilityForDensity (density));
+        crackleDensity.setTargetValue (density);
+    }
+
+    // The noise's own cuts have no switch: both always filter.
+    FilterParameters cuts;
+    cuts.lowCutEnabled = true;
+    cuts.hiCutEnabled = true;
+    cuts.lowCutHz = p.lowCutHz;
+    cuts.hiCutHz = p.hiCutHz;
+    noiseFilterLeft.setParameters (cuts);
+    noiseFilterRight.setParameters (cuts);
+
+    envelopeOn = p.envelope;
+}
+
+//==============================================================================
+void NoiseSection::process (juce::AudioBuffer<float>& block, std::array<FilterStage, 2>& mainPathFilters) noexcept
+{
+    if (maximumBlockSize <= 0 || block.getNumChannels() <= 0)
+        return;
+
+    // The work buffers hold one prepared block.
+    for (int start = 0; start < block.getNumSamples(); start += maximumBlockSize)
+        processChunk (block, start, juce::jmin (maximumBlockSize, block.getNumSamples() - start), mainPathFilters);
+}
+
+void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSample, int numSamples,
+                                 std::array<FilterStage, 2>& mainPathFilters) noexcept
+{
+    for (auto* buffer : { &vinylBuffer, &tapeBuffer, &envelopeBuffer, &noiseBuffer })
+        buffer->setSize (numChannels, numSamples, false, false, true);
+
+    followEnvelope (block, startSample, numSamples);
+
+    renderCrackle (numSamples);
+    crackleSelect.applyGain (noiseBuffer, numSamples);
+    noiseBuffer.applyGain (crackleTrim);
+
+    renderRecording (vinylTypeIndex == 0 ? vinylPlayerA : vinylPlayerB, vinylBuffer, vinylSelect, numSamples);
+    renderRecording (tapeTypeIndex == 0 ? tapePlayerA : tapePlayerB, tapeBuffer, tapeSelect, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        noiseBuffer.addFrom (ch, 0, vinylBuffer, ch, 0, numSamples);
+        noiseBuffer.addFrom (ch, 0, tapeBuffer, ch, 0, numSamples);
+
+        if (envelopeOn)
+            juce::FloatVectorOperations::multiply (noiseBuffer.getWritePointer (ch), envelopeBuffer.getReadPointer (ch), numSamples);
+    }
+
+    noiseFilterLeft.process (noiseBuffer.getWritePointer (0), numSamples);
+    noiseFilterRight.process (noiseBuffer.getWritePointer (1), numSamples);
+
+    noiseLevel.applyGain (noiseBuffer, numSamples);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        mainPathFilters[(size_t) ch].process (noiseBuffer.getWritePointer (ch), numSamples);
+
+    for (int ch = 0; ch < juce::jmin (numChannels, block.getNumChannels()); ++ch)
+        block.addFrom (ch, startSample, noiseBuffer, ch, 0, numSamples);
+}
+
+void NoiseSection::followEnvelope (const juce::AudioBuffer<float>& block, int startSample, int numSamples) noexcept
+{
+    const auto lastBlockChannel = block.getNumChannels() - 1;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto* source = block.getReadPointer (juce::jmin (ch, lastBlockChannel), startSample);
+        auto* boosted = envelopeBuffer.getWritePointer (ch);
+
+        // A sample that is not a finite number would stay in the detectors' memory for good and
+        // silence the noise from then on.
+        for (int i = 0; i < numSamples; ++i)
+            boosted[i] = std::isfinite (source[i]) ? juce::jlimit (-envelopeInputLimit, envelopeInputLimit, envelopeBoost * source[i])
+                                                   : 0.0f;
+    }
+
+    juce::dsp::AudioBlock<float> envelope (envelopeBuffer);
+    const juce::dsp::ProcessContextReplacing<float> context (envelope);
+    envelopeCompressor.process (context);
+    envelopeFollower.process (context);
+}
+
+void NoiseSection::renderCrackle (int numSamples) noexcept
+{
+    auto* left = noiseBuffer.getWritePointer (0);
+    auto* right = noiseBuffer.getWritePointer (1);
+
+    // The level law costs a pow, so it is worked out per sample only while the density glides.
+    const auto settled = ! crackleDensity.isSmoothing();
+    const auto settledLevel = CrackleGenerator::levelForDensity (crackleDensity.getTargetValue());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto p = crackleProbability.getNextValue();
+        const auto l = crackleLeft.next (p);
+        const auto r = crackleRight.next (p);
+        const auto level = settled ? settledLevel : CrackleGenerator::levelForDensity (crackleDensity.getNextValue());
+
+        left[i] = l * level;
+        right[i] = r * level;
+    }
+}
+
+void NoiseSection::renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
+                                    int numSamples) noexcept
+{
+    player.process (buffer);
+    select.applyGain (buffer, numSamples);
+}
+} // namespace bv::Vorn
