@@ -112,19 +112,28 @@ void SpaceReverb::process (juce::AudioBuffer<float>& block) noexcept
 
     auto* left = block.getWritePointer (0);
     auto* right = block.getWritePointer (1);
+    const auto numSamples = block.getNumSamples();
 
-    for (int i = 0; i < block.getNumSamples(); ++i)
+    for (int i = 0; i < numSamples; ++i)
     {
-        updateFilters (false);
-        updateSize (false);
+        // Most of the time every control has settled, and each costs no more than this test.
+        if (lowPassCutoff.isSmoothing() || highPassCutoff.isSmoothing())
+            updateFilters (false);
+
+        if (roomSize.isSmoothing() || crossFeedback.isSmoothing())
+            updateSize (false);
 
         auto l = left[i] + crossFeedbackGain * lastRight;
         auto r = right[i] + crossFeedbackGain * lastLeft;
 
-        const auto rate = lineModRate.getNextValue();
+        // The modulators share one rate, and a rate they already have would change nothing.
+        if (const auto rate = lineModRate.getNextValue(); rate != modulatorRate)
+        {
+            modulatorRate = rate;
 
-        for (auto& modulator : lineModulators)
-            modulator.setRate (rate);
+            for (auto& modulator : lineModulators)
+                modulator.setRate (rate);
+        }
 
         const auto depth = lineModDepth.getNextValue();
 
