@@ -105,6 +105,20 @@ void SpaceReverb::setWidth (float width) noexcept
     stereoWidth.setTargetValue (juce::jlimit (0.0f, 1.0f, width));
 }
 
+// Inline: it runs for every sample.
+inline void SpaceReverb::updateLineDelays() noexcept
+{
+    const auto lengthScale = (float) rateRatio * sizeScale;
+
+    // A modulator's output lies in [0, 1), so a line moves between (1 - depth) and 1 times its length.
+    for (size_t i = 0; i < (size_t) numLines; ++i)
+    {
+        const auto shortening = 1.0f - lineModAmounts[i];
+        leftLines[i].setDelay (leftBaseLengths[i] * shortening * lengthScale);
+        rightLines[i].setDelay (rightBaseLengths[i] * shortening * lengthScale);
+    }
+}
+
 void SpaceReverb::process (juce::AudioBuffer<float>& block) noexcept
 {
     if (block.getNumChannels() < 2)
@@ -142,16 +156,15 @@ void SpaceReverb::process (juce::AudioBuffer<float>& block) noexcept
 
         updateLineDelays();
 
-        for (int line = 0; line < numLines; ++line)
-        {
-            l = leftLines[(size_t) line].processSample (l);
-            r = rightLines[(size_t) line].processSample (r);
+        // In pairs: an inverting line, then one that keeps the sign.
+        static_assert (numLines % 2 == 0 && isInvertingLine (0) && ! isInvertingLine (1));
 
-            if (isInvertingLine (line))
-            {
-                l = -l;
-                r = -r;
-            }
+        for (size_t line = 0; line < (size_t) numLines; line += 2)
+        {
+            l = -leftLines[line].processSample (l);
+            r = -rightLines[line].processSample (r);
+            l = leftLines[line + 1].processSample (l);
+            r = rightLines[line + 1].processSample (r);
         }
 
         lastLeft = leftLowPass.processSingleSampleRaw (leftHighPass.processSingleSampleRaw (l));
@@ -222,19 +235,6 @@ void SpaceReverb::updateSize (bool force) noexcept
     }
 
     crossFeedbackGain = crossFeedback.isSmoothing() ? crossFeedback.getNextValue() : crossFeedback.getTargetValue();
-}
-
-void SpaceReverb::updateLineDelays() noexcept
-{
-    const auto lengthScale = (float) rateRatio * sizeScale;
-
-    // A modulator's output lies in [0, 1), so a line moves between (1 - depth) and 1 times its length.
-    for (size_t i = 0; i < (size_t) numLines; ++i)
-    {
-        const auto shortening = 1.0f - lineModAmounts[i];
-        leftLines[i].setDelay (leftBaseLengths[i] * shortening * lengthScale);
-        rightLines[i].setDelay (rightBaseLengths[i] * shortening * lengthScale);
-    }
 }
 
 double SpaceReverb::safeCutoff (float cutoffHz) const noexcept
