@@ -13,7 +13,7 @@ const bv::Vorn::DriveParameters heaviestDrive { true, 100.0f };
 const bv::Vorn::FilterParameters heaviestFilters { true, true, 3000.0f, 5000.0f };
 constexpr float heaviestResonance = 0.2f;
 
-void BM_DriveStage (benchmark::State& state)
+void runDrive (benchmark::State& state, bool monoSource)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
@@ -21,7 +21,11 @@ void BM_DriveStage (benchmark::State& state)
     bv::Vorn::DriveStage drive;
     drive.prepare (sampleRate);
     drive.setParameters (heaviestDrive);
-    const auto input = vorn::bench::makeNoise (blockSize);
+    auto input = vorn::bench::makeNoise (blockSize);
+
+    if (monoSource)
+        input.copyFrom (1, 0, input, 0, 0, blockSize);
+
     auto buffer = input;
 
     for (auto _ : state)
@@ -34,6 +38,11 @@ void BM_DriveStage (benchmark::State& state)
 
     vorn::bench::reportFrames (state, sampleRate, blockSize);
 }
+
+void BM_DriveStage (benchmark::State& state) { runDrive (state, false); }
+
+// A mono source on a stereo track: both channels alike, so one tanh per sample serves both.
+void BM_DriveStageMonoSource (benchmark::State& state) { runDrive (state, true); }
 
 void BM_FilterStagesStereo (benchmark::State& state)
 {
@@ -89,5 +98,6 @@ void BM_DriveAndFilters (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_DriveStage)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
+BENCHMARK (BM_DriveStageMonoSource)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
 BENCHMARK (BM_FilterStagesStereo)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
 BENCHMARK (BM_DriveAndFilters)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
