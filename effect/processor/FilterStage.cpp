@@ -85,11 +85,15 @@ void FilterStage::process (float* const* channels, int numChannels, int numSampl
         return;
 
     // The ladder's saturation table indexes memory with its input: a NaN would read outside it,
-    // and it would stay in the filter's memory for good.
+    // and it would stay in the filter's memory for good. Without a branch, the compiler runs the
+    // test over several samples at once.
     for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* const samples = channels[ch];
+
         for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (channels[ch][i]))
-                channels[ch][i] = 0.0f;
+            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    }
 
     // The mixers hold at most one prepared block of dry signal, so a longer block goes in pieces.
     for (int start = 0; start < numSamples; start += maximumBlockSize)
