@@ -34,6 +34,20 @@ namespace
     }
 } // namespace
 
+// Defined first and inline: it runs for every sample.
+inline void SpaceReverb::updateLineDelays() noexcept
+{
+    const auto lengthScale = (float) rateRatio * sizeScale;
+
+    // A modulator's output lies in [0, 1), so a line moves between (1 - depth) and 1 times its length.
+    for (size_t i = 0; i < (size_t) numLines; ++i)
+    {
+        const auto shortening = 1.0f - lineModAmounts[i];
+        leftLines[i].setDelay (leftBaseLengths[i] * shortening * lengthScale);
+        rightLines[i].setDelay (rightBaseLengths[i] * shortening * lengthScale);
+    }
+}
+
 SpaceReverb::SpaceReverb()
 {
     for (int i = 0; i < numLines; ++i)
@@ -103,20 +117,6 @@ void SpaceReverb::setCutoffs (float lowPassHz, float highPassHz) noexcept
 void SpaceReverb::setWidth (float width) noexcept
 {
     stereoWidth.setTargetValue (juce::jlimit (0.0f, 1.0f, width));
-}
-
-// Inline: it runs for every sample.
-inline void SpaceReverb::updateLineDelays() noexcept
-{
-    const auto lengthScale = (float) rateRatio * sizeScale;
-
-    // A modulator's output lies in [0, 1), so a line moves between (1 - depth) and 1 times its length.
-    for (size_t i = 0; i < (size_t) numLines; ++i)
-    {
-        const auto shortening = 1.0f - lineModAmounts[i];
-        leftLines[i].setDelay (leftBaseLengths[i] * shortening * lengthScale);
-        rightLines[i].setDelay (rightBaseLengths[i] * shortening * lengthScale);
-    }
 }
 
 void SpaceReverb::process (juce::AudioBuffer<float>& block) noexcept
