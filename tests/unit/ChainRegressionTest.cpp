@@ -5,6 +5,9 @@
 //
 // Only a change that is meant to be heard may record a new reference:
 //   VORN_WRITE_CHAIN_REFERENCE=1 ./build/tests/vorn_tests --gtest_filter='ChainRegression*'
+//
+// The samples depend on the compiler's floating-point code and on the maths library (sin, tanh),
+// so the reference belongs to the platform it was recorded on: Linux on x86-64 with GCC.
 #include "ProcessorHarness.h"
 #include "TestSignals.h"
 
@@ -20,6 +23,13 @@ namespace
 // What the chain may drift by, per sample. Zero: every stage computes the same float operations in
 // the same order as when the reference was recorded.
 constexpr double sampleTolerance = 0.0;
+
+constexpr bool onRecordingPlatform =
+#if defined (__linux__) && defined (__x86_64__) && defined (__GNUC__) && ! defined (__clang__)
+    true;
+#else
+    false;
+#endif
 
 constexpr int preparedBlock = 512;
 constexpr int blocksBetweenChanges = 5;
@@ -291,6 +301,9 @@ bool writingReference()
 
 TEST (ChainRegression, OutputMatchesTheRecordedReference)
 {
+    if (! onRecordingPlatform)
+        GTEST_SKIP() << "the reference was recorded on Linux, x86-64, GCC";
+
     if (writingReference())
     {
         auto file = referenceFile();
