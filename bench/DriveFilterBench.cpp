@@ -1,11 +1,11 @@
 // Drive and the signal's Low Cut and High Cut at their heaviest: Drive at 100 % (a tanh on every
-// sample), both filters of both channels switched on with Drive's full resonance.
+// sample), both filters of both channels switched on with Drive's full resonance. The filters run
+// as the engine runs them: one stage for both channels.
 #include "BenchSupport.h"
 
 #include "effect/processor/DriveStage.h"
 #include "effect/processor/FilterStage.h"
 
-#include <array>
 
 namespace
 {
@@ -13,7 +13,7 @@ const bv::Vorn::DriveParameters heaviestDrive { true, 100.0f };
 const bv::Vorn::FilterParameters heaviestFilters { true, true, 3000.0f, 5000.0f };
 constexpr float heaviestResonance = 0.2f;
 
-void BM_DriveStage (benchmark::State& state)
+void runDrive (benchmark::State& state, bool monoSource)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
@@ -21,7 +21,11 @@ void BM_DriveStage (benchmark::State& state)
     bv::Vorn::DriveStage drive;
     drive.prepare (sampleRate);
     drive.setParameters (heaviestDrive);
-    const auto input = vorn::bench::makeNoise (blockSize);
+    auto input = vorn::bench::makeNoise (blockSize);
+
+    if (monoSource)
+        input.copyFrom (1, 0, input, 0, 0, blockSize);
+
     auto buffer = input;
 
     for (auto _ : state)
@@ -35,18 +39,19 @@ void BM_DriveStage (benchmark::State& state)
     vorn::bench::reportFrames (state, sampleRate, blockSize);
 }
 
+void BM_DriveStage (benchmark::State& state) { runDrive (state, false); }
+
+// A mono source on a stereo track: both channels alike, so one tanh per sample serves both.
+void BM_DriveStageMonoSource (benchmark::State& state) { runDrive (state, true); }
+
 void BM_FilterStagesStereo (benchmark::State& state)
 {
     const auto sampleRate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
 
-    std::array<bv::Vorn::FilterStage, 2> filters;
-
-    for (auto& f : filters)
-    {
-        f.prepare (sampleRate, blockSize);
-        f.setParameters (heaviestFilters, heaviestResonance);
-    }
+    bv::Vorn::FilterStage filters;
+    filters.prepare (sampleRate, blockSize, 2);
+    filters.setParameters (heaviestFilters, heaviestResonance);
 
     const auto input = vorn::bench::makeNoise (blockSize);
     auto buffer = input;
@@ -54,13 +59,8 @@ void BM_FilterStagesStereo (benchmark::State& state)
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-
-        for (int ch = 0; ch < 2; ++ch)
-        {
-            filters[(size_t) ch].setParameters (heaviestFilters, heaviestResonance);
-            filters[(size_t) ch].process (buffer.getWritePointer (ch), blockSize);
-        }
-
+        filters.setParameters (heaviestFilters, heaviestResonance);
+        filters.process (buffer.getArrayOfWritePointers(), 2, blockSize);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
 
@@ -75,10 +75,8 @@ void BM_DriveAndFilters (benchmark::State& state)
 
     bv::Vorn::DriveStage drive;
     drive.prepare (sampleRate);
-    std::array<bv::Vorn::FilterStage, 2> filters;
-
-    for (auto& f : filters)
-        f.prepare (sampleRate, blockSize);
+    bv::Vorn::FilterStage filters;
+    filters.prepare (sampleRate, blockSize, 2);
 
     const auto input = vorn::bench::makeNoise (blockSize);
     auto buffer = input;
@@ -88,13 +86,9 @@ void BM_DriveAndFilters (benchmark::State& state)
         buffer.makeCopyOf (input, true);
         drive.setParameters (heaviestDrive);
 
-        for (auto& f : filters)
-            f.setParameters (heaviestFilters, drive.getFilterResonance());
-
+        filters.setParameters (heaviestFilters, drive.getFilterResonance());
         drive.process (buffer);
-
-        for (int ch = 0; ch < 2; ++ch)
-            filters[(size_t) ch].process (buffer.getWritePointer (ch), blockSize);
+        filters.process (buffer.getArrayOfWritePointers(), 2, blockSize);
 
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
@@ -104,5 +98,6 @@ void BM_DriveAndFilters (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_DriveStage)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
+BENCHMARK (BM_DriveStageMonoSource)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
 BENCHMARK (BM_FilterStagesStereo)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
 BENCHMARK (BM_DriveAndFilters)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });

@@ -24,16 +24,13 @@ void runNoiseSection (benchmark::State& state, int mode, bool envelope)
     main.hiCutHz = 5000.0f;
 
     bv::Vorn::NoiseSection section;
-    std::array<bv::Vorn::FilterStage, 2> mainPath;
+    bv::Vorn::FilterStage mainPath;
     section.setSeed (1);
     section.setParameters (p);
     section.prepare (sampleRate, blockSize);
 
-    for (auto& stage : mainPath)
-    {
-        stage.setParameters (main);
-        stage.prepare (sampleRate, blockSize);
-    }
+    mainPath.setParameters (main);
+    mainPath.prepare (sampleRate, blockSize, bv::Vorn::FilterStage::maxChannels);
 
     const auto input = vorn::bench::makeNoise (blockSize);
     auto buffer = input;

@@ -49,3 +49,7 @@ void BM_PluginHeaviest (benchmark::State& state) { runPlugin (state, setHeaviest
 
 BENCHMARK (BM_PluginDefaults)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
 BENCHMARK (BM_PluginHeaviest)->Apply (vorn::bench::audioArguments)->ArgNames ({ "rate", "block" });
+
+// A fixed number of blocks, for instruction counters: under valgrind --tool=callgrind the count per
+// block is the same from run to run, unlike the time-driven runs above.
+BENCHMARK (BM_PluginHeaviest)->Name ("BM_PluginHeaviestCounted")->Args ({ 48000, 512 })->ArgNames ({ "rate", "block" })->Iterations (2000);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace bv::Vorn
@@ -24,9 +25,44 @@ public:
 
     /** Delay in samples, held within [1, size]: a delay below one sample would read the slot that
         is about to be written. Anything that is not a number falls back to one sample. */
-    void setDelay (float delayInSamples) noexcept;
+    void setDelay (float delayInSamples) noexcept
+    {
+        // Written so that NaN takes the one-sample branch.
+        delay = delayInSamples >= 1.0f ? std::min (delayInSamples, (float) size) : 1.0f;
+    }
 
-    float processSample (float input) noexcept;
+    // Defined here so that the reverb's per-sample loop, which runs twelve of these, can inline it.
+    float processSample (float input) noexcept
+    {
+        const auto readPosition = (float) writeIndex - delay;
+
+        // floor() without a library call: the conversion truncates towards zero.
+        auto index = (int) readPosition;
+
+        if ((float) index > readPosition)
+            --index;
+
+        const auto fraction = readPosition - (float) index;
+
+        // The delay lies in [1, size]: the read position is behind the write position by at most
+        // one ring length, so a single wrap brings it into the ring.
+        if (index < 0)
+            index += size;
+
+        auto* const ring = buffer.data();
+        const auto delayed = ring[index] + (ring[index + 1] - ring[index]) * fraction;
+
+        const auto toLine = input - gain * delayed;
+        ring[writeIndex] = toLine;
+
+        if (writeIndex == 0)
+            ring[size] = toLine;
+
+        if (++writeIndex == size)
+            writeIndex = 0;
+
+        return delayed + gain * toLine;
+    }
 
     int getSize() const noexcept { return size; }
     float getDelay() const noexcept { return delay; }

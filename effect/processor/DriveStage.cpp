@@ -24,6 +24,23 @@ namespace
     {
         return (1.0f - shape.b) * s + shape.b * std::tanh (shape.k * s);
     }
+
+    // A mono source reaches every channel alike, and a sample equal to the first channel's shapes
+    // to the same value: the tanh, by far the dearest step, then runs once per sample, not once
+    // per channel.
+    void shapeFrame (float* const* channels, int numChannels, int i, Shape shape) noexcept
+    {
+        const auto first = channels[0][i];
+        const auto shapedFirst = shapeSample (first, shape);
+
+        for (int ch = 1; ch < numChannels; ++ch)
+        {
+            const auto s = channels[ch][i];
+            channels[ch][i] = s == first ? shapedFirst : shapeSample (s, shape);
+        }
+
+        channels[0][i] = shapedFirst;
+    }
 } // namespace
 
 void DriveStage::prepare (double sampleRate)
@@ -79,17 +96,16 @@ void DriveStage::process (juce::AudioBuffer<float>& block) noexcept
         {
             const auto shape = shapeFor (driveAmount.getNextValue());
 
-            for (int ch = 0; ch < numChannels; ++ch)
-                channels[ch][i] = shapeSample (channels[ch][i], shape);
+            if (numChannels > 0)
+                shapeFrame (channels, numChannels, i, shape);
         }
     }
-    else
+    else if (numChannels > 0)
     {
         const auto shape = shapeFor (driveAmount.getTargetValue());
 
-        for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < numSamples; ++i)
-                channels[ch][i] = shapeSample (channels[ch][i], shape);
+        for (int i = 0; i < numSamples; ++i)
+            shapeFrame (channels, numChannels, i, shape);
     }
 
     makeUpGain.applyGain (block, numSamples);

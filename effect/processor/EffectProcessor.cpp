@@ -32,9 +32,8 @@ void EffectProcessor::prepareMod (double newSampleRate, int maximumBlockSize)
 
 void EffectProcessor::prepareMainFilters (double newSampleRate, int maximumBlockSize)
 {
-    for (auto* stages : { &noisePathFilters, &signalFilters })
-        for (auto& stage : *stages)
-            stage.prepare (newSampleRate, maximumBlockSize);
+    for (auto* stage : { &noisePathFilters, &signalFilters })
+        stage->prepare (newSampleRate, maximumBlockSize, FilterStage::maxChannels);
 }
 
 void EffectProcessor::prepareSpace (double newSampleRate, int maximumBlockSize)
@@ -62,11 +61,8 @@ void EffectProcessor::setFilterParameters (const FilterParameters& p) noexcept
 {
     // Drive lends resonance to the signal's filters only; the frame hands Drive its parameters
     // first, so the resonance belongs to this block.
-    for (auto& stage : noisePathFilters)
-        stage.setParameters (p);
-
-    for (auto& stage : signalFilters)
-        stage.setParameters (p, drive.getFilterResonance());
+    noisePathFilters.setParameters (p);
+    signalFilters.setParameters (p, drive.getFilterResonance());
 }
 
 void EffectProcessor::setNoiseParameters (const NoiseParameters& p) noexcept
@@ -92,8 +88,7 @@ void EffectProcessor::processDrive (juce::AudioBuffer<float>& block) noexcept
 
 void EffectProcessor::processMainFilters (juce::AudioBuffer<float>& block) noexcept
 {
-    for (int ch = 0; ch < (int) signalFilters.size(); ++ch)
-        signalFilters[(size_t) ch].process (block.getWritePointer (ch), block.getNumSamples());
+    signalFilters.process (block.getArrayOfWritePointers(), block.getNumChannels(), block.getNumSamples());
 }
 
 void EffectProcessor::processSpace (juce::AudioBuffer<float>& block) noexcept
@@ -112,9 +107,8 @@ void EffectProcessor::resetAfterJump() noexcept
 {
     mod.resetDelay();
 
-    for (auto* stages : { &noisePathFilters, &signalFilters })
-        for (auto& stage : *stages)
-            stage.reset();
+    noisePathFilters.reset();
+    signalFilters.reset();
 
     space.reset();
 }

@@ -55,9 +55,10 @@ public:
     ModStage mod;
     NoiseSection noise;
 
-    /** The main Low Cut and High Cut: for the noise's pass through them, and for the signal. */
-    std::array<FilterStage, 2> noisePathFilters;
-    std::array<FilterStage, 2> signalFilters;
+    /** The main Low Cut and High Cut: for the noise's pass through them, and for the signal. Each
+        stage filters both channels of its signal. */
+    FilterStage noisePathFilters;
+    FilterStage signalFilters;
 
     DriveStage drive;
 

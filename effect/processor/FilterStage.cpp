@@ -1,5 +1,6 @@
 #include "FilterStage.h"
 
+#include <array>
 #include <cmath>
 
 namespace bv::Vorn
@@ -26,18 +27,20 @@ FilterStage::FilterStage()
     lowCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
 }
 
-void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize)
+void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int numChannels)
 {
     jassert (newSampleRate > 0.0 && newMaximumBlockSize > 0);
+    jassert (numChannels >= 1 && numChannels <= maxChannels);
 
     sampleRate = newSampleRate;
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
+    numPreparedChannels = juce::jlimit (1, maxChannels, numChannels);
 
-    const juce::dsp::ProcessSpec oneChannel { sampleRate, (juce::uint32) maximumBlockSize, 1 };
-    highCutFilter.prepare (oneChannel);
-    highCutMixer.prepare (oneChannel);
-    lowCutFilter.prepare (oneChannel);
-    lowCutMixer.prepare (oneChannel);
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numPreparedChannels };
+    highCutFilter.prepare (spec);
+    highCutMixer.prepare (spec);
+    lowCutFilter.prepare (spec);
+    lowCutMixer.prepare (spec);
 
     highCutFilter.setDrive (ladderDrive);
     lowCutFilter.setDrive (ladderDrive);
@@ -74,22 +77,33 @@ void FilterStage::setParameters (const FilterParameters& p, float resonance) noe
     lowCutFilter.setResonance (limitedResonance);
 }
 
-void FilterStage::process (float* samples, int numSamples) noexcept
+void FilterStage::process (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    if (maximumBlockSize <= 0 || samples == nullptr || numSamples <= 0)
+    numChannels = juce::jmin (numChannels, numPreparedChannels);
+
+    if (maximumBlockSize <= 0 || channels == nullptr || numChannels <= 0 || numSamples <= 0)
         return;
 
     // The ladder's saturation table indexes memory with its input: a NaN would read outside it,
-    // and it would stay in the filter's memory for good.
-    for (int i = 0; i < numSamples; ++i)
-        if (! std::isfinite (samples[i]))
-            samples[i] = 0.0f;
+    // and it would stay in the filter's memory for good. Without a branch, the compiler runs the
+    // test over several samples at once.
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* const samples = channels[ch];
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    }
 
     // The mixers hold at most one prepared block of dry signal, so a longer block goes in pieces.
     for (int start = 0; start < numSamples; start += maximumBlockSize)
     {
-        float* channel[] = { samples + start };
-        juce::dsp::AudioBlock<float> block (channel, 1, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
+        std::array<float*, maxChannels> piece {};
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            piece[(size_t) ch] = channels[ch] + start;
+
+        juce::dsp::AudioBlock<float> block (piece.data(), (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
         const juce::dsp::ProcessContextReplacing<float> context (block);
 
         lowCutMixer.pushDrySamples (block);

@@ -59,8 +59,7 @@ void NoiseSection::prepare (double sampleRate, int newMaximumBlockSize)
     for (auto* buffer : { &vinylBuffer, &tapeBuffer, &envelopeBuffer, &noiseBuffer })
         buffer->setSize (numChannels, maximumBlockSize, false, false, true);
 
-    noiseFilterLeft.prepare (sampleRate, maximumBlockSize);
-    noiseFilterRight.prepare (sampleRate, maximumBlockSize);
+    noiseFilters.prepare (sampleRate, maximumBlockSize, numChannels);
 
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
     envelopeCompressor.prepare (spec);
@@ -100,14 +99,13 @@ void NoiseSection::setParameters (const NoiseParameters& p) noexcept
     cuts.hiCutEnabled = true;
     cuts.lowCutHz = p.lowCutHz;
     cuts.hiCutHz = p.hiCutHz;
-    noiseFilterLeft.setParameters (cuts);
-    noiseFilterRight.setParameters (cuts);
+    noiseFilters.setParameters (cuts);
 
     envelopeOn = p.envelope;
 }
 
 //==============================================================================
-void NoiseSection::process (juce::AudioBuffer<float>& block, std::array<FilterStage, 2>& mainPathFilters) noexcept
+void NoiseSection::process (juce::AudioBuffer<float>& block, FilterStage& mainPathFilters) noexcept
 {
     if (maximumBlockSize <= 0 || block.getNumChannels() <= 0)
         return;
@@ -118,7 +116,7 @@ void NoiseSection::process (juce::AudioBuffer<float>& block, std::array<FilterSt
 }
 
 void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSample, int numSamples,
-                                 std::array<FilterStage, 2>& mainPathFilters) noexcept
+                                 FilterStage& mainPathFilters) noexcept
 {
     for (auto* buffer : { &vinylBuffer, &tapeBuffer, &envelopeBuffer, &noiseBuffer })
         buffer->setSize (numChannels, numSamples, false, false, true);
@@ -141,13 +139,11 @@ void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSampl
             juce::FloatVectorOperations::multiply (noiseBuffer.getWritePointer (ch), envelopeBuffer.getReadPointer (ch), numSamples);
     }
 
-    noiseFilterLeft.process (noiseBuffer.getWritePointer (0), numSamples);
-    noiseFilterRight.process (noiseBuffer.getWritePointer (1), numSamples);
+    noiseFilters.process (noiseBuffer.getArrayOfWritePointers(), numChannels, numSamples);
 
     noiseLevel.applyGain (noiseBuffer, numSamples);
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        mainPathFilters[(size_t) ch].process (noiseBuffer.getWritePointer (ch), numSamples);
+    mainPathFilters.process (noiseBuffer.getArrayOfWritePointers(), numChannels, numSamples);
 
     for (int ch = 0; ch < juce::jmin (numChannels, block.getNumChannels()); ++ch)
         block.addFrom (ch, startSample, noiseBuffer, ch, 0, numSamples);

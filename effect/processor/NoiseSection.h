@@ -53,7 +53,7 @@ public:
         adds it to channels 0 and 1 of the block. Other channels are left alone; a mono block gets
         the left noise. Longer blocks than prepared are taken in pieces. Does nothing before
         prepare. Allocation- and lock-free. */
-    void process (juce::AudioBuffer<float>& block, std::array<FilterStage, 2>& mainPathFilters) noexcept;
+    void process (juce::AudioBuffer<float>& block, FilterStage& mainPathFilters) noexcept;
 
     /** Makes the crackle reproducible; left and right still differ. */
     void setSeed (juce::int64 seed);
@@ -68,7 +68,7 @@ private:
     static constexpr int numChannels = 2;
 
     void processChunk (juce::AudioBuffer<float>& block, int startSample, int numSamples,
-                       std::array<FilterStage, 2>& mainPathFilters) noexcept;
+                       FilterStage& mainPathFilters) noexcept;
     void followEnvelope (const juce::AudioBuffer<float>& block, int startSample, int numSamples) noexcept;
     void renderCrackle (int numSamples) noexcept;
     void renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
@@ -76,7 +76,7 @@ private:
 
     juce::SharedResourcePointer<NoiseSampleCache> cache;
     NoiseSamplePlayer vinylPlayerA, vinylPlayerB, tapePlayerA, tapePlayerB;
-    FilterStage noiseFilterLeft, noiseFilterRight;
+    FilterStage noiseFilters; // the noise's own cuts, both channels
     juce::dsp::Compressor<float> envelopeCompressor;
     juce::dsp::BallisticsFilter<float> envelopeFollower;
     LinearRamp noiseLevel { 0.0f };

@@ -11,9 +11,6 @@ namespace
     // any sample rate, so longer periods (down to an infinite one from a vanishing rate) are cut
     // there and the countdown can never stop moving.
     constexpr double longestPeriodSamples = 4503599627370496.0;
-
-    // nextFloat never returns 1, and neither may a glide between two of its values after rounding.
-    constexpr float largestOutput = 1.0f - std::numeric_limits<float>::epsilon();
 } // namespace
 
 SmoothedRandom::SmoothedRandom() = default;
@@ -69,22 +66,13 @@ void SmoothedRandom::setRate (float hz) noexcept
     glide.setTargetValue (target);
 }
 
-float SmoothedRandom::next() noexcept
+void SmoothedRandom::drawNextPoint() noexcept
 {
-    if (rateHz == 0.0f)
-        return toOutput (glide.getCurrentValue());
+    glide.setTargetValue ((double) random.nextFloat());
 
-    if (samplesToNextDraw <= 0.0)
-    {
-        glide.setTargetValue ((double) random.nextFloat());
-
-        // A period shorter than one sample draws on every call rather than running up a debt
-        // that a later, slower rate would have to pay off with a burst of draws.
-        samplesToNextDraw = juce::jmax (0.0, samplesToNextDraw + periodSamples);
-    }
-
-    samplesToNextDraw -= 1.0;
-    return toOutput (glide.getNextValue());
+    // A period shorter than one sample draws on every call rather than running up a debt that a
+    // later, slower rate would have to pay off with a burst of draws.
+    samplesToNextDraw = juce::jmax (0.0, samplesToNextDraw + periodSamples);
 }
 
 void SmoothedRandom::updatePeriod() noexcept
@@ -100,10 +88,5 @@ int SmoothedRandom::stepCountFor (double periodInSamples) noexcept
         return 0;
 
     return periodInSamples >= (double) mostSteps ? mostSteps : (int) std::floor (periodInSamples);
-}
-
-float SmoothedRandom::toOutput (double value) noexcept
-{
-    return juce::jlimit (0.0f, largestOutput, (float) value);
 }
 } // namespace bv::Vorn

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
+
 namespace bv::Vorn
 {
 /** A random value in [0, 1) that glides in straight lines from one random point to the next.
@@ -31,13 +33,31 @@ public:
         period from now. Zero, negative or NaN rates hold the output. */
     void setRate (float hz) noexcept;
 
-    /** The next output sample, in [0, 1). */
-    float next() noexcept;
+    /** The next output sample, in [0, 1). Defined here so that the loops that run one of these
+        per sample (the reverb runs six) can inline it. */
+    float next() noexcept
+    {
+        if (rateHz == 0.0f)
+            return toOutput (glide.getCurrentValue());
+
+        if (samplesToNextDraw <= 0.0)
+            drawNextPoint();
+
+        samplesToNextDraw -= 1.0;
+        return toOutput (glide.getNextValue());
+    }
 
 private:
+    void drawNextPoint() noexcept;
     void updatePeriod() noexcept;
     static int stepCountFor (double periodInSamples) noexcept;
-    static float toOutput (double value) noexcept;
+
+    static float toOutput (double value) noexcept
+    {
+        // nextFloat never returns 1, and neither may a glide between two of its values after rounding.
+        constexpr float largestOutput = 1.0f - std::numeric_limits<float>::epsilon();
+        return juce::jlimit (0.0f, largestOutput, (float) value);
+    }
 
     float sampleRate = 0.0f;
     float rateHz = 0.0f;

@@ -34,6 +34,20 @@ namespace
     }
 } // namespace
 
+// Defined first and inline: it runs for every sample.
+inline void SpaceReverb::updateLineDelays() noexcept
+{
+    const auto lengthScale = (float) rateRatio * sizeScale;
+
+    // A modulator's output lies in [0, 1), so a line moves between (1 - depth) and 1 times its length.
+    for (size_t i = 0; i < (size_t) numLines; ++i)
+    {
+        const auto shortening = 1.0f - lineModAmounts[i];
+        leftLines[i].setDelay (leftBaseLengths[i] * shortening * lengthScale);
+        rightLines[i].setDelay (rightBaseLengths[i] * shortening * lengthScale);
+    }
+}
+
 SpaceReverb::SpaceReverb()
 {
     for (int i = 0; i < numLines; ++i)
@@ -112,19 +126,28 @@ void SpaceReverb::process (juce::AudioBuffer<float>& block) noexcept
 
     auto* left = block.getWritePointer (0);
     auto* right = block.getWritePointer (1);
+    const auto numSamples = block.getNumSamples();
 
-    for (int i = 0; i < block.getNumSamples(); ++i)
+    for (int i = 0; i < numSamples; ++i)
     {
-        updateFilters (false);
-        updateSize (false);
+        // Most of the time every control has settled, and each costs no more than this test.
+        if (lowPassCutoff.isSmoothing() || highPassCutoff.isSmoothing())
+            updateFilters (false);
+
+        if (roomSize.isSmoothing() || crossFeedback.isSmoothing())
+            updateSize (false);
 
         auto l = left[i] + crossFeedbackGain * lastRight;
         auto r = right[i] + crossFeedbackGain * lastLeft;
 
-        const auto rate = lineModRate.getNextValue();
+        // The modulators share one rate, and a rate they already have would change nothing.
+        if (const auto rate = lineModRate.getNextValue(); rate != modulatorRate)
+        {
+            modulatorRate = rate;
 
-        for (auto& modulator : lineModulators)
-            modulator.setRate (rate);
+            for (auto& modulator : lineModulators)
+                modulator.setRate (rate);
+        }
 
         const auto depth = lineModDepth.getNextValue();
 
@@ -133,16 +156,15 @@ void SpaceReverb::process (juce::AudioBuffer<float>& block) noexcept
 
         updateLineDelays();
 
-        for (int line = 0; line < numLines; ++line)
-        {
-            l = leftLines[(size_t) line].processSample (l);
-            r = rightLines[(size_t) line].processSample (r);
+        // In pairs: an inverting line, then one that keeps the sign.
+        static_assert (numLines % 2 == 0 && isInvertingLine (0) && ! isInvertingLine (1));
 
-            if (isInvertingLine (line))
-            {
-                l = -l;
-                r = -r;
-            }
+        for (size_t line = 0; line < (size_t) numLines; line += 2)
+        {
+            l = -leftLines[line].processSample (l);
+            r = -rightLines[line].processSample (r);
+            l = leftLines[line + 1].processSample (l);
+            r = rightLines[line + 1].processSample (r);
         }
 
         lastLeft = leftLowPass.processSingleSampleRaw (leftHighPass.processSingleSampleRaw (l));
@@ -213,19 +235,6 @@ void SpaceReverb::updateSize (bool force) noexcept
     }
 
     crossFeedbackGain = crossFeedback.isSmoothing() ? crossFeedback.getNextValue() : crossFeedback.getTargetValue();
-}
-
-void SpaceReverb::updateLineDelays() noexcept
-{
-    const auto lengthScale = (float) rateRatio * sizeScale;
-
-    // A modulator's output lies in [0, 1), so a line moves between (1 - depth) and 1 times its length.
-    for (size_t i = 0; i < (size_t) numLines; ++i)
-    {
-        const auto shortening = 1.0f - lineModAmounts[i];
-        leftLines[i].setDelay (leftBaseLengths[i] * shortening * lengthScale);
-        rightLines[i].setDelay (rightBaseLengths[i] * shortening * lengthScale);
-    }
 }
 
 double SpaceReverb::safeCutoff (float cutoffHz) const noexcept

@@ -81,6 +81,7 @@ private:
 
     std::array<SmoothedRandom, numLines> lineModulators;
     std::array<float, numLines> lineModAmounts {};
+    float modulatorRate = 0.0f; // the rate last handed to every modulator
 
     juce::IIRFilter leftLowPass, rightLowPass, leftHighPass, rightHighPass;
 

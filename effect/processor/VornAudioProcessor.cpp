@@ -46,9 +46,9 @@ namespace
         {
             auto* samples = buffer.getWritePointer (ch);
 
+            // Without a branch, so that the compiler can test several samples at once.
             for (int i = 0; i < numSamples; ++i)
-                if (! std::isfinite (samples[i]))
-                    samples[i] = 0.0f;
+                samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
         }
     }
 

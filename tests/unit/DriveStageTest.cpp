@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -253,6 +254,46 @@ TEST (DriveStage, ABlockWithoutChannelsStillMovesTheGlide)
     auto block = makeConstant (input, 16);
     stage.process (block);
     EXPECT_EQ (block.getSample (0, 0), 0.5f * std::tanh (13.0f * input));
+}
+
+// A channel that carries the same samples as the first (a mono source) is shaped once for both;
+// wherever it differs it must still get its own value, while the amount glides and once settled.
+TEST (DriveStage, EachChannelIsShapedAsIfAlone)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int numSamples = 2000; // the 480-sample glide, then settled
+    const DriveParameters p { true, 70.0f };
+
+    auto stereo = vorn::test::makeNoise (numSamples, 0.8f, 21);
+    const auto other = vorn::test::makeNoise (numSamples, 0.8f, 22);
+
+    for (int i = 0; i < numSamples; ++i)
+        if (i % 3 != 0 && (i / 600) % 2 == 0)
+            stereo.setSample (1, i, stereo.getSample (0, i));
+        else if (i % 7 == 0)
+            stereo.setSample (1, i, other.getSample (0, i));
+
+    std::array<juce::AudioBuffer<float>, 2> alone;
+    std::array<DriveStage, 3> stages;
+
+    for (auto& stage : stages)
+    {
+        stage.prepare (sampleRate);
+        stage.setParameters (p);
+    }
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        alone[(size_t) ch].setSize (1, numSamples);
+        alone[(size_t) ch].copyFrom (0, 0, stereo, ch, 0, numSamples);
+        stages[(size_t) ch + 1].process (alone[(size_t) ch]);
+    }
+
+    stages[0].process (stereo);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            ASSERT_EQ (stereo.getSample (ch, i), alone[(size_t) ch].getSample (0, i)) << "channel " << ch << ", sample " << i;
 }
 
 //==============================================================================

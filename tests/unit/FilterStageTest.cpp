@@ -1,4 +1,4 @@
-// One channel's Low Cut and High Cut: their responses, the switch fades, the reset after a
+// The Low Cut and High Cut of one signal: their responses, the switch fades, the reset after a
 // transport jump and what keeps them sound at every sample rate and setting.
 #include "effect/processor/FilterStage.h"
 
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -191,6 +192,59 @@ INSTANTIATE_TEST_SUITE_P (Switches, FilterStageSwitch,
                                            FadeCase { "LowCut_48k", 48000.0, true },
                                            FadeCase { "HighCut_96k", 96000.0, false }),
                           [] (const auto& test) { return std::string (test.param.name); });
+
+//==============================================================================
+// The engine filters both channels of its signal with one stage: each channel must come out
+// exactly as from a one-channel stage of its own, while switches fade, cutoffs and resonance glide,
+// a block breaks the prepared length and a transport jump resets the filters.
+TEST (FilterStage, EachChannelOfAStereoStageSoundsLikeItsOwnStage)
+{
+    constexpr double sampleRate = 44100.0;
+    constexpr int preparedBlock = 128;
+
+    FilterStage stereo;
+    std::array<FilterStage, 2> mono;
+    stereo.prepare (sampleRate, preparedBlock, 2);
+
+    for (auto& stage : mono)
+        stage.prepare (sampleRate, preparedBlock);
+
+    const auto input = vorn::test::makeNoise (20000, 0.7f, 11);
+    auto together = input;
+    auto apart = input;
+    const int lengths[] = { 128, 1, 77, 300, 128, 5 };
+
+    for (int start = 0, block = 0; start < input.getNumSamples(); ++block)
+    {
+        const FilterParameters p { block % 9 < 5, block % 13 < 8, 20.0f + 41.0f * (float) (block % 30),
+                                   18000.0f - 400.0f * (float) (block % 40) };
+        const auto resonance = 0.01f * (float) (block % 25);
+        const auto length = juce::jmin (lengths[block % 6], input.getNumSamples() - start);
+
+        if (block % 50 == 49)
+        {
+            stereo.reset();
+
+            for (auto& stage : mono)
+                stage.reset();
+        }
+
+        stereo.setParameters (p, resonance);
+        float* channels[] = { together.getWritePointer (0, start), together.getWritePointer (1, start) };
+        stereo.process (channels, 2, length);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            mono[(size_t) ch].setParameters (p, resonance);
+            mono[(size_t) ch].process (apart.getWritePointer (ch, start), length);
+        }
+
+        start += length;
+    }
+
+    EXPECT_GT (vorn::test::maxAbsDifference (together, input), 0.1f);
+    EXPECT_EQ (vorn::test::maxAbsDifference (together, apart), 0.0f);
+}
 
 //==============================================================================
 // A transport jump: the stage must sound exactly like a fresh one at the same settings, with no

@@ -86,11 +86,8 @@ struct Rig
         section.setParameters (p);
         section.prepare (sampleRate, blockSize);
 
-        for (auto& stage : mainPath)
-        {
-            stage.setParameters (main);
-            stage.prepare (sampleRate, blockSize);
-        }
+        mainPath.setParameters (main);
+        mainPath.prepare (sampleRate, blockSize, FilterStage::maxChannels);
     }
 
     /** The input with the noise added, processed in blocks of the given sizes (cycled). */
@@ -121,7 +118,7 @@ struct Rig
     int blockSize;
     NoiseParameters parameters;
     NoiseSection section;
-    std::array<FilterStage, 2> mainPath;
+    FilterStage mainPath;
 };
 
 juce::AudioBuffer<float> difference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
@@ -522,7 +519,7 @@ TEST (NoiseSection, OutputDoesNotDependOnTheBlockSize)
 TEST (NoiseSection, LeavesBlocksAloneBeforePrepare)
 {
     NoiseSection section;
-    std::array<FilterStage, 2> mainPath;
+    FilterStage mainPath;
     section.setParameters (noiseOf (vinylMode));
 
     const auto input = vorn::test::makeNoise (256, 0.5f, 3);
