@@ -8,7 +8,6 @@ namespace bv::Vorn
 {
 namespace
 {
-    constexpr float sineTableStep = 0.00019174760f; // 2 pi / 32768
     constexpr float ringSeconds = 0.50100005f;      // five times the deepest delay, and a little over
     constexpr float maxDepthPercent = 100.0f;
     constexpr float maxSpeedHz = 10.0f;
@@ -21,14 +20,7 @@ namespace
     }
 } // namespace
 
-ModStage::ModStage()
-    : sineTable ((size_t) sineTableSize + 1)
-{
-    for (int i = 0; i < sineTableSize; ++i)
-        sineTable[(size_t) i] = std::sin ((float) i * sineTableStep);
-
-    sineTable[(size_t) sineTableSize] = sineTable[0];
-}
+ModStage::ModStage() = default;
 
 void ModStage::setSeed (juce::int64 seed)
 {
@@ -114,7 +106,7 @@ float ModStage::nextSineValue() noexcept
 {
     const auto k = (int) lfoPhase;
     const auto f = (float) (lfoPhase - k);
-    const auto value = sineTable[(size_t) k] + (sineTable[(size_t) k + 1] - sineTable[(size_t) k]) * f;
+    const auto value = sineTable[k] + (sineTable[k + 1] - sineTable[k]) * f;
 
     lfoPhase += lfoIncrement;
 

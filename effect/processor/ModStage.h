@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModSineTable.h"
 #include "SmoothedRandom.h"
 #include "StageParameters.h"
 
@@ -48,13 +49,14 @@ private:
 
     using LinearRamp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    static constexpr int sineTableSize = 32768;
+    static constexpr int sineTableSize = ModSineTable::size;
     static constexpr double lfoStartPhase = 0.75; // the sine's minimum: a fresh stage starts at zero delay
     static constexpr float shapeDrive = 1.1f;
     static constexpr float shapeNormaliser = 1.2492207f; // 1 / tanh (1.1), so the shaped sine still peaks at 1
 
     SmoothedRandom modRandom;
-    std::vector<float> sineTable; // one cycle plus a guard entry for the interpolation
+    juce::SharedResourcePointer<ModSineTable> sharedSine;
+    const float* sineTable = sharedSine->values.data();
     double lfoPhase = sineTableSize * lfoStartPhase;
     double lfoIncrement = 0.0;
     double lfoSampleRate = 0.0;
