@@ -67,14 +67,14 @@ TEST (ProcessBlock, OutputDoesNotDependOnTheBlockSize)
         EXPECT_EQ (maxAbsDifference (renderWith (sizes, input), reference), 0.0f) << name;
 }
 
-TEST (ProcessBlock, NeverAllocatesOrBlocksWhileEverythingMoves)
+TEST (ProcessBlock, NeverAllocatesOrBlocksWhileEverythingMovesAndStaysFinite)
 {
     bv::Vorn::VornAudioProcessor processor;
     processor.addParameterListeners();
     setEverySectionOn (processor);
     processor.prepareToPlay (48000.0, preparedBlock);
 
-    auto input = makeNoise (preparedBlock);
+    auto input = makeNoise (preparedBlock, 1.0f);
     juce::AudioBuffer<float> block (2, preparedBlock);
     juce::MidiBuffer midi;
     juce::Random random (5);
@@ -89,7 +89,8 @@ TEST (ProcessBlock, NeverAllocatesOrBlocksWhileEverythingMoves)
         // listener lists; what is checked here is the processing itself.)
         for (auto* parameter : parameters)
         {
-            const auto value = random.nextFloat();
+            // Every fourth block everything at its top, the next at its bottom, else anywhere.
+            const auto value = i % 4 == 0 ? 1.0f : i % 4 == 1 ? 0.0f : random.nextFloat();
             parameter->setValue (value);
             parameter->sendValueChangedMessageToListeners (value);
         }
@@ -111,6 +112,7 @@ TEST (ProcessBlock, NeverAllocatesOrBlocksWhileEverythingMoves)
             processor.processBlock (block, midi);
 
         const auto v = check.violations();
+        ASSERT_TRUE (allFinite (block)) << "block " << i;
         seen.allocations += v.allocations;
         seen.deallocations += v.deallocations;
         seen.blockingCalls += v.blockingCalls;
