@@ -45,12 +45,25 @@ public:
     void reset() noexcept;
 
 private:
+    using SwitchFade = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
     float limitCutoff (float hz) const noexcept;
+    void processSwitchedFilter (juce::dsp::LadderFilter<float>& filter, juce::dsp::DryWetMixer<float>& mixer,
+                                SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept;
 
     juce::dsp::LadderFilter<float> highCutFilter;
     juce::dsp::DryWetMixer<float> highCutMixer;
     juce::dsp::LadderFilter<float> lowCutFilter;
     juce::dsp::DryWetMixer<float> lowCutMixer;
+
+    // Each follows its mixer's wet ramp (same length, same targets), which the mixer keeps to
+    // itself: once a switch has settled, the mixer's arithmetic gives back the filtered signal
+    // (switch on) or the input (switch off) and can be left out.
+    SwitchFade highCutFade { 1.0f };
+    SwitchFade lowCutFade { 1.0f };
+
+    // Where a switched-off filter keeps running while its output is not heard.
+    juce::AudioBuffer<float> silentFilterBuffer;
 
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;
