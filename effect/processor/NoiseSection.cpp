@@ -127,13 +127,16 @@ void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSampl
     crackleSelect.applyGain (noiseBuffer, numSamples);
     noiseBuffer.applyGain (crackleTrim);
 
-    renderRecording (vinylTypeIndex == 0 ? vinylPlayerA : vinylPlayerB, vinylBuffer, vinylSelect, numSamples);
-    renderRecording (tapeTypeIndex == 0 ? tapePlayerA : tapePlayerB, tapeBuffer, tapeSelect, numSamples);
+    const auto vinylHeard = renderRecording (vinylTypeIndex == 0 ? vinylPlayerA : vinylPlayerB, vinylBuffer, vinylSelect, numSamples);
+    const auto tapeHeard = renderRecording (tapeTypeIndex == 0 ? tapePlayerA : tapePlayerB, tapeBuffer, tapeSelect, numSamples);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        noiseBuffer.addFrom (ch, 0, vinylBuffer, ch, 0, numSamples);
-        noiseBuffer.addFrom (ch, 0, tapeBuffer, ch, 0, numSamples);
+        if (vinylHeard)
+            noiseBuffer.addFrom (ch, 0, vinylBuffer, ch, 0, numSamples);
+
+        if (tapeHeard)
+            noiseBuffer.addFrom (ch, 0, tapeBuffer, ch, 0, numSamples);
 
         if (envelopeOn)
             juce::FloatVectorOperations::multiply (noiseBuffer.getWritePointer (ch), envelopeBuffer.getReadPointer (ch), numSamples);
@@ -192,10 +195,18 @@ void NoiseSection::renderCrackle (int numSamples) noexcept
     }
 }
 
-void NoiseSection::renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
+bool NoiseSection::renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
                                     int numSamples) noexcept
 {
+    // A recording faded right out adds nothing; it only has to keep its place in the loop.
+    if (! select.isSmoothing() && select.getTargetValue() == 0.0f)
+    {
+        player.skip (numSamples);
+        return false;
+    }
+
     player.process (buffer);
     select.applyGain (buffer, numSamples);
+    return true;
 }
 } // namespace bv::Vorn
