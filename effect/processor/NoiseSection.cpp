@@ -179,16 +179,22 @@ void NoiseSection::renderCrackle (int numSamples) noexcept
     auto* left = noiseBuffer.getWritePointer (0);
     auto* right = noiseBuffer.getWritePointer (1);
 
-    // The level law costs a pow, so it is worked out per sample only while the density glides.
-    const auto settled = ! crackleDensity.isSmoothing();
-    const auto settledLevel = CrackleGenerator::levelForDensity (crackleDensity.getTargetValue());
+    // Most blocks have a settled density: then each side is rendered in one go.
+    if (! crackleProbability.isSmoothing() && ! crackleDensity.isSmoothing())
+    {
+        const auto probability = crackleProbability.getTargetValue();
+        const auto level = CrackleGenerator::levelForDensity (crackleDensity.getTargetValue());
+        crackleLeft.process (left, numSamples, probability, level);
+        crackleRight.process (right, numSamples, probability, level);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto p = crackleProbability.getNextValue();
         const auto l = crackleLeft.next (p);
         const auto r = crackleRight.next (p);
-        const auto level = settled ? settledLevel : CrackleGenerator::levelForDensity (crackleDensity.getNextValue());
+        const auto level = CrackleGenerator::levelForDensity (crackleDensity.getNextValue());
 
         left[i] = l * level;
         right[i] = r * level;
