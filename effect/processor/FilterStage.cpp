@@ -125,7 +125,7 @@ void FilterStage::process (float* const* channels, int numChannels, int numSampl
     }
 }
 
-void FilterStage::processSwitchedFilter (juce::dsp::LadderFilter<float>& filter, juce::dsp::DryWetMixer<float>& mixer,
+void FilterStage::processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
                                          SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept
 {
     const auto settled = ! fade.isSmoothing();
@@ -135,7 +135,7 @@ void FilterStage::processSwitchedFilter (juce::dsp::LadderFilter<float>& filter,
     // Settled on: the mixer would only add the input times zero to the filtered signal.
     if (settled && mix == 1.0f)
     {
-        filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+        filter.process (block);
         return;
     }
 
@@ -147,12 +147,12 @@ void FilterStage::processSwitchedFilter (juce::dsp::LadderFilter<float>& filter,
                         .getSubsetChannelBlock (0, block.getNumChannels())
                         .getSubBlock (0, block.getNumSamples());
         copy.copyFrom (block);
-        filter.process (juce::dsp::ProcessContextReplacing<float> (copy));
+        filter.process (copy);
         return;
     }
 
     mixer.pushDrySamples (block);
-    filter.process (juce::dsp::ProcessContextReplacing<float> (block));
+    filter.process (block);
     mixer.mixWetSamples (block);
 }
 

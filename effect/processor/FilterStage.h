@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CutLadder.h"
 #include "StageParameters.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -48,12 +49,12 @@ private:
     using SwitchFade = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     float limitCutoff (float hz) const noexcept;
-    void processSwitchedFilter (juce::dsp::LadderFilter<float>& filter, juce::dsp::DryWetMixer<float>& mixer,
+    void processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
                                 SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept;
 
-    juce::dsp::LadderFilter<float> highCutFilter;
+    CutLadder highCutFilter;
     juce::dsp::DryWetMixer<float> highCutMixer;
-    juce::dsp::LadderFilter<float> lowCutFilter;
+    CutLadder lowCutFilter;
     juce::dsp::DryWetMixer<float> lowCutMixer;
 
     // Each follows its mixer's wet ramp (same length, same targets), which the mixer keeps to
