@@ -15,6 +15,13 @@ public:
     /** Filters every channel of the block in place, sample by sample, the channels side by side. */
     void process (const juce::dsp::AudioBlock<float>& block) noexcept;
 
+    /** Runs two ladders one after the other over the block in place, sample by sample, each
+        exactly as its own process() would: the second's step on a sample can then overlap the
+        first's step on the next one. A ladder that is not heard still filters what reaches it
+        (so it is ready to fade in) but hands on its input unchanged. */
+    static void processInSeries (CutLadder& first, bool firstHeard, CutLadder& second, bool secondHeard,
+                                 const juce::dsp::AudioBlock<float>& block) noexcept;
+
 private:
     using juce::dsp::LadderFilter<float>::setEnabled;
 };

@@ -120,15 +120,30 @@ void FilterStage::process (float* const* channels, int numChannels, int numSampl
 
         const juce::dsp::AudioBlock<float> block (piece.data(), (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
 
+        if (isSettled (lowCutFade) && isSettled (highCutFade))
+        {
+            // No fade under way, so neither mixer has anything to do.
+            CutLadder::processInSeries (lowCutFilter, lowCutFade.getTargetValue() == 1.0f,
+                                        highCutFilter, highCutFade.getTargetValue() == 1.0f, block);
+            lowCutFade.skip ((int) block.getNumSamples());
+            highCutFade.skip ((int) block.getNumSamples());
+            continue;
+        }
+
         processSwitchedFilter (lowCutFilter, lowCutMixer, lowCutFade, block);
         processSwitchedFilter (highCutFilter, highCutMixer, highCutFade, block);
     }
 }
 
+bool FilterStage::isSettled (const SwitchFade& fade) noexcept
+{
+    return ! fade.isSmoothing() && (fade.getTargetValue() == 0.0f || fade.getTargetValue() == 1.0f);
+}
+
 void FilterStage::processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
                                          SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept
 {
-    const auto settled = ! fade.isSmoothing();
+    const auto settled = isSettled (fade);
     const auto mix = fade.getTargetValue();
     fade.skip ((int) block.getNumSamples());
 

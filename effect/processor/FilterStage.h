@@ -49,6 +49,11 @@ private:
     using SwitchFade = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
     float limitCutoff (float hz) const noexcept;
+
+    /** True once a switch's fade has ended, on or off: its mixer would then give back exactly
+        the filtered signal or the input. */
+    static bool isSettled (const SwitchFade& fade) noexcept;
+
     void processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
                                 SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept;
 
