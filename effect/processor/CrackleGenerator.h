@@ -80,14 +80,20 @@ public:
 private:
     static constexpr juce::uint32 rowBits = (1u << numRows) - 1u;
 
+    // bits is never 0. One instruction where the compiler offers it, instead of a loop whose
+    // branches the processor cannot foresee.
     static int lowestSetBit (juce::uint32 bits) noexcept
     {
+       #if defined (__GNUC__) || defined (__clang__)
+        return __builtin_ctz (bits);
+       #else
         int k = 0;
 
         for (; (bits & 1u) == 0; bits >>= 1)
             ++k;
 
         return k;
+       #endif
     }
 
     void resum() noexcept;
