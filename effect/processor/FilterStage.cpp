@@ -28,9 +28,6 @@ FilterStage::FilterStage()
     lowCutFilter.setResonance (0.0f);
     highCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
     lowCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-
-    for (auto* mixer : { &highCutMixer, &lowCutMixer })
-        mixer->setWetMixProportion (1.0f);
 }
 
 void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int numChannels)

@@ -64,7 +64,7 @@ private:
 
     // Each follows its mixer's wet ramp (same length, same targets), which the mixer keeps to
     // itself: once a switch has settled, the mixer's arithmetic gives back the filtered signal
-    // (switch on) or the input (switch off) and can be left out.
+    // (switch on) or the input (switch off) and can be left out. Fully wet at first, like the mixers.
     SwitchFade highCutFade { 1.0f };
     SwitchFade lowCutFade { 1.0f };
 
