@@ -34,7 +34,32 @@ public:
     /** The next crackle sample: the pink sum with the given probability (0 to 1), else 0. Draws one
         random number for the pink rows on every call, and a second one unless the probability is
         exactly 1. */
-    float next (float probability) noexcept;
+    float next (float probability) noexcept
+    {
+        const auto u = random.nextFloat();
+        const auto bits = ++counter & rowBits;
+
+        if (bits != 0)
+        {
+            auto& row = rows[(size_t) lowestSetBit (bits)];
+            runningSum -= row;
+            row = 2.0f * u - 1.0f;
+            runningSum += row;
+        }
+        else
+        {
+            resum();
+        }
+
+        if (probability == 1.0f)
+            return runningSum * sumScale;
+
+        return random.nextFloat() > probability ? 0.0f : runningSum * sumScale;
+    }
+
+    /** Writes numSamples crackle samples at one probability, each times level: the samples that
+        as many calls of next (probability) would give. */
+    void process (float* out, int numSamples, float probability, float level) noexcept;
 
     /** The chance per sample that a crackle sounds, for a density from 0 to 1: a gentle straight
         line up to 0.3, then a steep fifth-power curve that reaches 1 at full density. Densities
@@ -53,6 +78,25 @@ public:
     void setCounter (juce::uint32 newCounter) noexcept { counter = newCounter; }
 
 private:
+    static constexpr juce::uint32 rowBits = (1u << numRows) - 1u;
+
+    // bits is never 0. One instruction where the compiler offers it, instead of a loop whose
+    // branches the processor cannot foresee.
+    static int lowestSetBit (juce::uint32 bits) noexcept
+    {
+       #if defined (__GNUC__) || defined (__clang__)
+        return __builtin_ctz (bits);
+       #else
+        int k = 0;
+
+        for (; (bits & 1u) == 0; bits >>= 1)
+            ++k;
+
+        return k;
+       #endif
+    }
+
+    void resum() noexcept;
     static float limitDensity (float density) noexcept;
 
     // Unsigned, so that running past 2^31 or 2^32 samples (about 12 and 25 hours at 48 kHz) is

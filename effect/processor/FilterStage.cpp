@@ -15,6 +15,9 @@ namespace
 
     // The framework's ladder saturates its input harder by default; the cuts should stay clean.
     constexpr float ladderDrive = 1.0f;
+
+    // The framework's dry/wet mixers glide over this long.
+    constexpr double switchFadeSeconds = 0.05;
 } // namespace
 
 FilterStage::FilterStage()
@@ -41,6 +44,11 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int nu
     highCutMixer.prepare (spec);
     lowCutFilter.prepare (spec);
     lowCutMixer.prepare (spec);
+    silentFilterBuffer.setSize (numPreparedChannels, maximumBlockSize, false, false, true);
+
+    // The mixers' prepare ends their glides; so does this.
+    highCutFade.reset (sampleRate, switchFadeSeconds);
+    lowCutFade.reset (sampleRate, switchFadeSeconds);
 
     highCutFilter.setDrive (ladderDrive);
     lowCutFilter.setDrive (ladderDrive);
@@ -64,8 +72,12 @@ float FilterStage::limitCutoff (float hz) const noexcept
 void FilterStage::setParameters (const FilterParameters& p, float resonance) noexcept
 {
     // Unchanged proportions, cutoffs and resonances leave running glides alone.
-    highCutMixer.setWetMixProportion (p.hiCutEnabled ? 1.0f : 0.0f);
-    lowCutMixer.setWetMixProportion (p.lowCutEnabled ? 1.0f : 0.0f);
+    const auto highCutMix = p.hiCutEnabled ? 1.0f : 0.0f;
+    const auto lowCutMix = p.lowCutEnabled ? 1.0f : 0.0f;
+    highCutMixer.setWetMixProportion (highCutMix);
+    highCutFade.setTargetValue (highCutMix);
+    lowCutMixer.setWetMixProportion (lowCutMix);
+    lowCutFade.setTargetValue (lowCutMix);
 
     requestedHighCutHz = p.hiCutHz;
     requestedLowCutHz = p.lowCutHz;
@@ -103,17 +115,57 @@ void FilterStage::process (float* const* channels, int numChannels, int numSampl
         for (int ch = 0; ch < numChannels; ++ch)
             piece[(size_t) ch] = channels[ch] + start;
 
-        juce::dsp::AudioBlock<float> block (piece.data(), (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
-        const juce::dsp::ProcessContextReplacing<float> context (block);
+        const juce::dsp::AudioBlock<float> block (piece.data(), (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
 
-        lowCutMixer.pushDrySamples (block);
-        lowCutFilter.process (context);
-        lowCutMixer.mixWetSamples (block);
+        if (isSettled (lowCutFade) && isSettled (highCutFade))
+        {
+            // No fade under way, so neither mixer has anything to do.
+            CutLadder::processInSeries (lowCutFilter, lowCutFade.getTargetValue() == 1.0f,
+                                        highCutFilter, highCutFade.getTargetValue() == 1.0f, block);
+            lowCutFade.skip ((int) block.getNumSamples());
+            highCutFade.skip ((int) block.getNumSamples());
+            continue;
+        }
 
-        highCutMixer.pushDrySamples (block);
-        highCutFilter.process (context);
-        highCutMixer.mixWetSamples (block);
+        processSwitchedFilter (lowCutFilter, lowCutMixer, lowCutFade, block);
+        processSwitchedFilter (highCutFilter, highCutMixer, highCutFade, block);
     }
+}
+
+bool FilterStage::isSettled (const SwitchFade& fade) noexcept
+{
+    return ! fade.isSmoothing() && (fade.getTargetValue() == 0.0f || fade.getTargetValue() == 1.0f);
+}
+
+void FilterStage::processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
+                                         SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept
+{
+    const auto settled = isSettled (fade);
+    const auto mix = fade.getTargetValue();
+    fade.skip ((int) block.getNumSamples());
+
+    // Settled on: the mixer would only add the input times zero to the filtered signal.
+    if (settled && mix == 1.0f)
+    {
+        filter.process (block);
+        return;
+    }
+
+    // Settled off: the mixer would only add the filtered signal times zero to the input, so the
+    // filter runs on a copy, ready to fade in.
+    if (settled && mix == 0.0f)
+    {
+        auto copy = juce::dsp::AudioBlock<float> (silentFilterBuffer)
+                        .getSubsetChannelBlock (0, block.getNumChannels())
+                        .getSubBlock (0, block.getNumSamples());
+        copy.copyFrom (block);
+        filter.process (copy);
+        return;
+    }
+
+    mixer.pushDrySamples (block);
+    filter.process (block);
+    mixer.mixWetSamples (block);
 }
 
 void FilterStage::reset() noexcept

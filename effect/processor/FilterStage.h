@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CutLadder.h"
 #include "StageParameters.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -45,12 +46,30 @@ public:
     void reset() noexcept;
 
 private:
+    using SwitchFade = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+
     float limitCutoff (float hz) const noexcept;
 
-    juce::dsp::LadderFilter<float> highCutFilter;
+    /** True once a switch's fade has ended, on or off: its mixer would then give back exactly
+        the filtered signal or the input. */
+    static bool isSettled (const SwitchFade& fade) noexcept;
+
+    void processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
+                                SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept;
+
+    CutLadder highCutFilter;
     juce::dsp::DryWetMixer<float> highCutMixer;
-    juce::dsp::LadderFilter<float> lowCutFilter;
+    CutLadder lowCutFilter;
     juce::dsp::DryWetMixer<float> lowCutMixer;
+
+    // Each follows its mixer's wet ramp (same length, same targets), which the mixer keeps to
+    // itself: once a switch has settled, the mixer's arithmetic gives back the filtered signal
+    // (switch on) or the input (switch off) and can be left out. Fully wet at first, like the mixers.
+    SwitchFade highCutFade { 1.0f };
+    SwitchFade lowCutFade { 1.0f };
+
+    // Where a switched-off filter keeps running while its output is not heard.
+    juce::AudioBuffer<float> silentFilterBuffer;
 
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;

@@ -68,4 +68,26 @@ void NoiseSamplePlayer::process (juce::AudioBuffer<float>& out) noexcept
     position = p;
     out.applyGain (gain);
 }
+
+void NoiseSamplePlayer::skip (int numSamples) noexcept
+{
+    const auto frames = source != nullptr ? source->getNumSamples() : 0;
+
+    if (frames == 0 || source->getNumChannels() == 0)
+        return;
+
+    // Step by step, as process() does: a product would round differently from the sum.
+    const auto end = (double) frames;
+    auto p = position;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        p += step;
+
+        if (p >= end)
+            p -= end;
+    }
+
+    position = p;
+}
 } // namespace bv::Vorn

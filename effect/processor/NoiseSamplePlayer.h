@@ -25,6 +25,11 @@ public:
         last one. Allocation- and lock-free. */
     void process (juce::AudioBuffer<float>& out) noexcept;
 
+    /** Moves on by numSamples output samples without reading: afterwards the player stands
+        exactly where process() would have left it. For a player that is not heard. Allocation-
+        and lock-free. */
+    void skip (int numSamples) noexcept;
+
     /** Read position in frames of the recording, in [0, frames). */
     double getPosition() const noexcept { return position; }
 

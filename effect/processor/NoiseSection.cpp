@@ -127,13 +127,16 @@ void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSampl
     crackleSelect.applyGain (noiseBuffer, numSamples);
     noiseBuffer.applyGain (crackleTrim);
 
-    renderRecording (vinylTypeIndex == 0 ? vinylPlayerA : vinylPlayerB, vinylBuffer, vinylSelect, numSamples);
-    renderRecording (tapeTypeIndex == 0 ? tapePlayerA : tapePlayerB, tapeBuffer, tapeSelect, numSamples);
+    const auto vinylHeard = renderRecording (vinylTypeIndex == 0 ? vinylPlayerA : vinylPlayerB, vinylBuffer, vinylSelect, numSamples);
+    const auto tapeHeard = renderRecording (tapeTypeIndex == 0 ? tapePlayerA : tapePlayerB, tapeBuffer, tapeSelect, numSamples);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        noiseBuffer.addFrom (ch, 0, vinylBuffer, ch, 0, numSamples);
-        noiseBuffer.addFrom (ch, 0, tapeBuffer, ch, 0, numSamples);
+        if (vinylHeard)
+            noiseBuffer.addFrom (ch, 0, vinylBuffer, ch, 0, numSamples);
+
+        if (tapeHeard)
+            noiseBuffer.addFrom (ch, 0, tapeBuffer, ch, 0, numSamples);
 
         if (envelopeOn)
             juce::FloatVectorOperations::multiply (noiseBuffer.getWritePointer (ch), envelopeBuffer.getReadPointer (ch), numSamples);
@@ -176,26 +179,40 @@ void NoiseSection::renderCrackle (int numSamples) noexcept
     auto* left = noiseBuffer.getWritePointer (0);
     auto* right = noiseBuffer.getWritePointer (1);
 
-    // The level law costs a pow, so it is worked out per sample only while the density glides.
-    const auto settled = ! crackleDensity.isSmoothing();
-    const auto settledLevel = CrackleGenerator::levelForDensity (crackleDensity.getTargetValue());
+    // Most blocks have a settled density: then each side is rendered in one go.
+    if (! crackleProbability.isSmoothing() && ! crackleDensity.isSmoothing())
+    {
+        const auto probability = crackleProbability.getTargetValue();
+        const auto level = CrackleGenerator::levelForDensity (crackleDensity.getTargetValue());
+        crackleLeft.process (left, numSamples, probability, level);
+        crackleRight.process (right, numSamples, probability, level);
+        return;
+    }
 
     for (int i = 0; i < numSamples; ++i)
     {
         const auto p = crackleProbability.getNextValue();
         const auto l = crackleLeft.next (p);
         const auto r = crackleRight.next (p);
-        const auto level = settled ? settledLevel : CrackleGenerator::levelForDensity (crackleDensity.getNextValue());
+        const auto level = CrackleGenerator::levelForDensity (crackleDensity.getNextValue());
 
         left[i] = l * level;
         right[i] = r * level;
     }
 }
 
-void NoiseSection::renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
+bool NoiseSection::renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
                                     int numSamples) noexcept
 {
+    // A recording faded right out adds nothing; it only has to keep its place in the loop.
+    if (! select.isSmoothing() && select.getTargetValue() == 0.0f)
+    {
+        player.skip (numSamples);
+        return false;
+    }
+
     player.process (buffer);
     select.applyGain (buffer, numSamples);
+    return true;
 }
 } // namespace bv::Vorn

@@ -71,7 +71,10 @@ private:
                        FilterStage& mainPathFilters) noexcept;
     void followEnvelope (const juce::AudioBuffer<float>& block, int startSample, int numSamples) noexcept;
     void renderCrackle (int numSamples) noexcept;
-    void renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
+
+    /** Plays the recording into the buffer at its selection gain; false when it is not heard at
+        all, and the buffer was left alone. */
+    bool renderRecording (NoiseSamplePlayer& player, juce::AudioBuffer<float>& buffer, LinearRamp& select,
                           int numSamples) noexcept;
 
     juce::SharedResourcePointer<NoiseSampleCache> cache;

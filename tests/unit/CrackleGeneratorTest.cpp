@@ -173,3 +173,27 @@ TEST_P (CrackleCounterWrap, CarriesThePatternThroughTheLimit)
 INSTANTIATE_TEST_SUITE_P (Starts, CrackleCounterWrap,
                           testing::Values (0x7fffe000u,   // passes 2^31, where a signed counter would overflow
                                            0xffffe000u)); // passes 2^32 back to 0
+
+// A block rendered in one go is the same crackle, sample for sample, as the same number of single
+// draws scaled by the level, sparse or continuous, and the generator carries on from the same state.
+class CrackleBlock : public testing::TestWithParam<float> {};
+
+TEST_P (CrackleBlock, IsTheSingleSamplesTimesTheLevel)
+{
+    const auto probability = GetParam();
+    constexpr float level = 3.5f;
+    CrackleGenerator single (99), block (99);
+
+    std::vector<float> rendered (5000);
+    block.process (rendered.data(), 3000, probability, level);
+    block.process (rendered.data() + 3000, 2000, probability, level);
+    const auto expected = run (single, probability, 5000);
+
+    for (size_t i = 0; i < rendered.size(); ++i)
+        ASSERT_EQ (rendered[i], expected[i] * level) << "sample " << i;
+
+    EXPECT_EQ (block.getCounter(), single.getCounter());
+    EXPECT_EQ (block.next (probability), single.next (probability));
+}
+
+INSTANTIATE_TEST_SUITE_P (Probabilities, CrackleBlock, testing::Values (0.0f, 0.003f, 0.5f, 1.0f));

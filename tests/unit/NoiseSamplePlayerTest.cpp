@@ -232,6 +232,41 @@ TEST (NoiseSamplePlayer, EachPlayerResumesWhereItStopped)
         }
 }
 
+// A player that is not heard only moves on; when it is heard again it must play exactly what it
+// would have played had it read all along, at any rate and over many turns of the loop.
+class NoiseSamplePlayerSkip : public ::testing::TestWithParam<int> {};
+
+TEST_P (NoiseSamplePlayerSkip, LandsWhereReadingWouldHave)
+{
+    const auto hostRate = GetParam();
+    NoiseSamplePlayer reading, skipping;
+
+    for (auto* p : { &reading, &skipping })
+    {
+        NoiseSampleCache::load (*p, NoiseSampleCache::chromeTape.resourceName, 1.0f);
+        p->prepare (hostRate);
+    }
+
+    const auto played = 3 * recordingOf (reading).getNumSamples() + 777;
+    play (reading, played, 512);
+
+    for (int done = 0; done < played; done += 512)
+        skipping.skip (std::min (512, played - done));
+
+    EXPECT_EQ (skipping.getPosition(), reading.getPosition());
+    EXPECT_EQ (vorn::test::maxAbsDifference (play (skipping, 2048, 512), play (reading, 2048, 512)), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, NoiseSamplePlayerSkip, ::testing::Values (44100, 48000, 96000, 192000));
+
+TEST (NoiseSamplePlayer, SkipWithoutARecordingStaysPut)
+{
+    NoiseSamplePlayer player;
+    player.prepare (44100.0);
+    player.skip (1000);
+    EXPECT_EQ (player.getPosition(), 0.0);
+}
+
 TEST (NoiseSamplePlayer, NeitherAllocatesNorLocks)
 {
     NoiseSamplePlayer player;
@@ -245,6 +280,7 @@ TEST (NoiseSamplePlayer, NeitherAllocatesNorLocks)
     {
         player.process (large);
         player.process (small);
+        player.skip (4096);
     }
 
     const auto v = check.violations();
