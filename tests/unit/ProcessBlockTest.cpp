@@ -146,3 +146,24 @@ TEST (ProcessBlock, ChangedFlagReachesListenersWithoutLockingOrAllocating)
     EXPECT_EQ (listener.calls, 1);
     processor.presetsManager.listeners.remove (&listener);
 }
+
+TEST (ProcessBlock, StaysFiniteAtEveryRateAHostMayUse)
+{
+    for (const double rate : { 8000.0, 11025.0, 22050.0, 32000.0, 88200.0, 176400.0, 192000.0, 384000.0 })
+    {
+        bv::Vorn::VornAudioProcessor processor;
+        processor.effectProcessor.setSeed (5);
+        setEverySectionOn (processor);
+        setParameter (processor, "noiseGain", 24.0f);
+        setParameter (processor, "noiseModeParamID", 2.0f);
+        setParameter (processor, "noiseDensityParamID", 100.0f);
+        setParameter (processor, "hiCut", 20000.0f);
+        setParameter (processor, "noiseHiCut", 20000.0f);
+        setParameter (processor, "spaceSize", 100.0f);
+        processor.prepareToPlay (rate, 256);
+
+        const auto out = render (processor, makeNoise ((int) rate / 2, 1.0f, 3), { 256, 1, 300 });
+        EXPECT_TRUE (allFinite (out)) << rate;
+        EXPECT_LT (out.getMagnitude (0, out.getNumSamples()), 1000.0f) << rate;
+    }
+}
