@@ -390,7 +390,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
                                  : root == "DESIGNER" ? &presetsManager.designerPresetsFolder
                                                       : nullptr;
 
-        if (folder != nullptr)
+        if (folder != nullptr && PresetsManager::isPlausiblePathText (lastPreset->getStringAttribute ("path")))
         {
             // Stored paths come from project files: only a preset inside our folders is taken.
             const auto candidate = folder->getChildFile (lastPreset->getStringAttribute ("path"));
@@ -399,7 +399,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
                 presetsManager.currentPresetFile = candidate;
         }
     }
-    else if (const auto older = xml->getStringAttribute ("lastPreset"); older.isNotEmpty())
+    else if (const auto older = xml->getStringAttribute ("lastPreset"); older.isNotEmpty() && PresetsManager::isPlausiblePathText (older))
     {
         const auto file = presetFromOlderStatePath (older);
 

@@ -191,6 +191,20 @@ bool PresetsManager::hasPresetFiles (const juce::File& folder) const
     return containsPresetFile (folder, presetFileExtension, visited, 0);
 }
 
+bool PresetsManager::isPlausiblePathText (const juce::String& text)
+{
+    constexpr int longestPath = 1024;
+    constexpr int deepestPath = 64;
+
+    int separators = 0;
+
+    for (auto c : text)
+        if (c == '/' || c == '\\')
+            ++separators;
+
+    return text.length() <= longestPath && separators <= deepestPath;
+}
+
 bool PresetsManager::isPresetPathAllowed (const juce::File& file) const
 {
     const bool inside = file.isAChildOf (factoryPresetsFolder) || file.isAChildOf (userPresetsFolder)

@@ -55,6 +55,11 @@ public:
         (it need not exist yet). Paths from stored state must pass this before they are used. */
     bool isPresetPathAllowed (const juce::File& file) const;
 
+    /** Whether a path read from stored state is short and shallow enough to be handed to the
+        framework's file functions at all: their work grows with the square of a path's length and
+        depth, so a crafted path of a megabyte would hold the message thread for minutes. */
+    static bool isPlausiblePathText (const juce::String& text);
+
     /** Sets the changed flag, from any thread. Only the change from clean to changed is
         reported; from another thread it is reported shortly after, on the message thread. */
     void markDirty();

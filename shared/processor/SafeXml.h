@@ -7,11 +7,17 @@
     declarations, whose entities can expand without bound. */
 namespace bv::pluginCore::SafeXml
 {
-/** No state or preset of ours comes anywhere near this. */
+/** No state or preset of ours comes anywhere near these. */
 constexpr size_t maxBytes = 1024 * 1024;
+constexpr int maxDepth = 64;
 
-/** The document's element, or nothing when the text is too long, declares a document type or
-    does not parse. */
+/** How deeply the elements of the text nest, counted without parsing; stops counting past
+    maxDepth. The framework's parser recurses once per level, so a deep document would exhaust the
+    stack of the thread that reads it. */
+int nestingDepth (const juce::String& text);
+
+/** The document's element, or nothing when the text is too long, nests too deeply, declares a
+    document type or does not parse. */
 std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
 /** The same for raw bytes, which must also be valid UTF-8: the framework's strings assume it,

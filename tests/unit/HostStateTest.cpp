@@ -283,6 +283,11 @@ INSTANTIATE_TEST_SUITE_P (HostState, HostStateRejected, ::testing::Values (
         out.writeByte (0);
         return blob;
     } },
+    RejectedBlob { "nested_fifty_thousand_deep", [] (const auto&)
+    {
+        // Well under the size limit, but the framework's parser recurses once per level.
+        return blobOf ("<Vorn>" + juce::String::repeatedString ("<a>", 50000) + juce::String::repeatedString ("</a>", 50000) + "</Vorn>");
+    } },
     RejectedBlob { "over_a_megabyte", [] (const auto& v)
     {
         return blobOf (textOf (v).replace ("<Vorn ", "<Vorn pad=\"" + juce::String::repeatedString ("x", 1100000) + "\" "));
@@ -487,4 +492,35 @@ TEST (HostState, DirtyAttributeIsReadAsABoolean)
         p.setStateInformation (blob.getData(), (int) blob.getSize());
         EXPECT_EQ (p.presetsManager.dirty.load(), expected) << text;
     }
+}
+
+TEST (HostState, StoredPathsTooLongForTheFileFunctionsAreIgnored)
+{
+    const juce::String deep = juce::String::repeatedString ("a/", 20000) + "x.bvpreset";
+    const juce::String climbing = juce::String::repeatedString ("a/../", 20000) + "x.bvpreset";
+
+    for (const auto& path : { deep, climbing })
+    {
+        Processor p;
+        const auto kept = presetFile (p.presetsManager.userPresetsFolder, "Kept.bvpreset");
+        p.presetsManager.currentPresetFile = kept;
+
+        auto xml = p.createStateXml();
+        auto* last = xml->createNewChildElement ("lastPreset");
+        last->setAttribute ("root", "USER");
+        last->setAttribute ("path", path);
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.presetsManager.currentPresetFile, kept);
+
+        auto older = p.createStateXml();
+        older->setAttribute ("lastPreset", "/" + path);
+        juce::AudioProcessor::copyXmlToBinary (*older, blob);
+        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (p.presetsManager.currentPresetFile, kept);
+    }
+
+    EXPECT_TRUE (bv::pluginCore::PresetsManager::isPlausiblePathText ("Mine/Sub/Warm.bvpreset"));
+    EXPECT_FALSE (bv::pluginCore::PresetsManager::isPlausiblePathText (juce::String::repeatedString ("x", 1025)));
 }

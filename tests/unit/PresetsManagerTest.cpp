@@ -158,6 +158,7 @@ TEST_F (PresetsFixture, FailedLoadChangesNothingAndSaysSo)
         { "another plug-in's", writeFile ("c.bvpreset", valid.replace ("<Vorn", "<Other").replace ("</Vorn>", "</Other>")) },
         { "doctype", writeFile ("d.bvpreset", valid.replace ("?>", "?><!DOCTYPE Vorn [<!ENTITY x SYSTEM \"/etc/passwd\">]>")) },
         { "broken utf-8", writeBytes ("f.bvpreset", valid.replace ("<PARAMS>", "<PARAMS note=\"@\">").toStdString(), '@', '\xc3') },
+        { "nested too deeply", writeFile ("g.bvpreset", valid.replace ("<PARAMS>", "<PARAMS>" + juce::String::repeatedString ("<a>", 30000) + juce::String::repeatedString ("</a>", 30000))) },
         { "too large", writeFile ("e.bvpreset", valid.replace ("<Vorn", "<Vorn pad=\"" + juce::String::repeatedString ("x", 1100000) + "\"")) },
     };
 
