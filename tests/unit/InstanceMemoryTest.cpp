@@ -31,6 +31,9 @@ TEST (InstanceMemory, RecordingsOnceAndWellUnderAMegabytePerFurtherInstance)
         second->prepareToPlay (sampleRate, 512);
         const auto secondCost = heapInUse() - before - firstCost;
 
+        if (firstCost == 0)
+            GTEST_SKIP() << "this allocator keeps no heap statistics (a sanitizer build)";
+
         std::cout << "[ memory   ] " << sampleRate << " Hz: first instance " << firstCost / 1024 << " KiB, each further "
                   << secondCost / 1024 << " KiB\n";
 
