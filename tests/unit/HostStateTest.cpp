@@ -22,15 +22,29 @@ juce::String textOf (const juce::MemoryBlock& blob)
     return juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8, (int) blob.getSize() - 9);
 }
 
-juce::MemoryBlock blobOf (const juce::String& text)
+/** A state blob around the given bytes, framed as the framework frames it. */
+juce::MemoryBlock blobOfBytes (const std::string& bytes)
 {
     juce::MemoryBlock blob;
     juce::MemoryOutputStream out (blob, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
+    out.writeInt ((int) bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return blob;
+}
+
+juce::MemoryBlock blobOf (const juce::String& text)
+{
+    return blobOfBytes (text.toStdString());
+}
+
+/** Hands an element to the processor the way a host does: packed into a state blob. */
+void applyAsHostState (Processor& p, const juce::XmlElement& xml)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (xml, blob);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
 float valueOf (Processor& p, const juce::String& id)
@@ -275,13 +289,7 @@ INSTANTIATE_TEST_SUITE_P (HostState, HostStateRejected, ::testing::Values (
         auto text = textOf (v).toStdString();
         const auto at = text.find ("X.bvpreset");
         text.insert (at, "\xd0/");
-        juce::MemoryBlock blob;
-        juce::MemoryOutputStream out (blob, false);
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size());
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return blob;
+        return blobOfBytes (text);
     } },
     RejectedBlob { "nested_fifty_thousand_deep", [] (const auto&)
     {
@@ -344,9 +352,7 @@ TEST (HostState, LockedListIsSplitAtEverySemicolon)
         Processor p;
         auto xml = p.createStateXml();
         xml->setAttribute ("lockedParams", text);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *xml);
         EXPECT_EQ (p.lockedParameterIds, expected) << text;
     }
 }
@@ -406,10 +412,7 @@ TEST (HostState, CurrentPresetOnlyFromInsideThePresetFolders)
         last->setAttribute ("root", "USER");
         last->setAttribute ("path", path);
         last->setAttribute ("dirty", 1);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *xml);
         EXPECT_EQ (p.presetsManager.currentPresetFile, kept) << path;
         EXPECT_TRUE (p.presetsManager.dirty.load()); // the flag is still applied
     }
@@ -427,9 +430,7 @@ TEST (HostState, LastPresetTagIsFoundInAnyCaseButRootOnlyInCapitals)
         auto* last = xml->createNewChildElement (tag);
         last->setAttribute ("root", root);
         last->setAttribute ("path", "A.bvpreset");
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *xml);
         EXPECT_EQ (p.presetsManager.currentPresetFile == file, found) << tag << " " << root;
     }
 }
@@ -464,9 +465,7 @@ TEST (HostState, OlderFormLoadsOnlyPresetsInsideOurFolders)
         // An older project: values of its own, and the preset named by its absolute path.
         auto xml = p.createStateXml();
         xml->setAttribute ("lastPreset", path);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *xml);
 
         EXPECT_EQ (spy.loaded == saved, loads) << path;
         EXPECT_EQ (p.presetsManager.currentPresetFile == saved, loads) << path;
@@ -487,9 +486,7 @@ TEST (HostState, DirtyAttributeIsReadAsABoolean)
         p.presetsManager.dirty = ! expected;
         auto xml = p.createStateXml();
         xml->createNewChildElement ("lastPreset")->setAttribute ("dirty", text);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *xml);
         EXPECT_EQ (p.presetsManager.dirty.load(), expected) << text;
     }
 }
@@ -509,15 +506,12 @@ TEST (HostState, StoredPathsTooLongForTheFileFunctionsAreIgnored)
         auto* last = xml->createNewChildElement ("lastPreset");
         last->setAttribute ("root", "USER");
         last->setAttribute ("path", path);
-        juce::MemoryBlock blob;
-        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *xml);
         EXPECT_EQ (p.presetsManager.currentPresetFile, kept);
 
         auto older = p.createStateXml();
         older->setAttribute ("lastPreset", "/" + path);
-        juce::AudioProcessor::copyXmlToBinary (*older, blob);
-        p.setStateInformation (blob.getData(), (int) blob.getSize());
+        applyAsHostState (p, *older);
         EXPECT_EQ (p.presetsManager.currentPresetFile, kept);
     }
 
