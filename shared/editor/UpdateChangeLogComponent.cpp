@@ -90,6 +90,12 @@ void UpdateChangeLogComponent::resized()
     const auto buttonHeight = juce::jmin (spaceLeft, row);
     const auto buttonTop = y0 + innerHeight - buttonHeight;
 
+    // A text button's font shrinks to what its current width holds, so its best width would
+    // depend on the size it had before this layout (none at the first one, which left the texts
+    // unreadably small). Each button is measured at the width it may take at most.
+    closeButton.setSize (innerWidth, row);
+    proceedButton.setSize (innerWidth, row);
+
     const auto closeWidth = juce::jmin (innerWidth, closeButton.getBestWidthForHeight (row));
     closeButton.setBounds (x0 + innerWidth - closeWidth, buttonTop, closeWidth, buttonHeight);
 
