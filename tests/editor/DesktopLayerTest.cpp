@@ -5,123 +5,20 @@
 // Google Test first: Xlib's macros (None, True, False) would break its headers.
 #include <gtest/gtest.h>
 
-#include "shared/platform/X11Access.h"
+#include "X11TestWindows.h"
 
 #include "shared/platform/HostForeground.h"
 #include "shared/platform/WindowPosition.h"
-
-#include "MessageLoop.h"
 
 #include <unistd.h>
 
 using bv::platform::HostForeground;
 using bv::platform::WindowPosition;
 using bv::platform::X11Access;
+using namespace vorn::test;
 
 namespace
 {
-// A plug-in's framework leaves X errors to the host's handler; Xlib's default one would end the
-// test process on the first error of an embedded window (whose window manager hints name atoms
-// that a bare X server does not have). This one only notes them, as hosts do.
-int noteXError (::Display*, XErrorEvent*)
-{
-    return 0;
-}
-
-::Display* display()
-{
-    static const bool handlerInstalled = []
-    {
-        juce::XWindowSystem::getInstance(); // opens the framework's connection if nothing has yet
-        juce::X11Symbols::getInstance()->xSetErrorHandler (noteXError);
-        return true;
-    }();
-
-    juce::ignoreUnused (handlerInstalled);
-    return X11Access::getDisplay();
-}
-
-/** A plain X window, as a host creates one to embed a plug-in editor into. */
-struct ForeignWindow
-{
-    explicit ForeignWindow (juce::Rectangle<int> area)
-    {
-        // The framework loads Xlib's entry points when it opens its connection: open it first.
-        auto* d = display();
-        auto* x = juce::X11Symbols::getInstance();
-        window = x->xCreateWindow (d, X11Access::getRootWindow (d), area.getX(), area.getY(),
-                                   (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), 0,
-                                   CopyFromParent, InputOutput, nullptr, 0, nullptr);
-        x->xMapWindow (display(), window);
-        x->xSync (display(), False);
-    }
-
-    ~ForeignWindow()
-    {
-        auto* x = juce::X11Symbols::getInstance();
-        x->xDestroyWindow (display(), window);
-        x->xSync (display(), False);
-    }
-
-    void moveTo (int left, int top) const
-    {
-        auto* x = juce::X11Symbols::getInstance();
-        x->xMoveResizeWindow (display(), window, left, top, 400, 300);
-        x->xSync (display(), False);
-    }
-
-    void setProcessId (long pid) const
-    {
-        setCardinal (window, "_NET_WM_PID", XA_CARDINAL, pid);
-    }
-
-    static void setCardinal (::Window target, const char* name, Atom type, long value)
-    {
-        auto* x = juce::X11Symbols::getInstance();
-        x->xChangeProperty (display(), target, x->xInternAtom (display(), name, False), type, 32, PropModeReplace,
-                            reinterpret_cast<const unsigned char*> (&value), 1);
-        x->xSync (display(), False);
-    }
-
-    ::Window window = 0;
-};
-
-/** Plays the window manager's part: names the active window on the root, and removes the name
-    again at the end so that nothing else running on this display sees it. */
-struct ActiveWindowAnnouncement
-{
-    ~ActiveWindowAnnouncement() { remove(); }
-
-    void announce (::Window active) const
-    {
-        ForeignWindow::setCardinal (X11Access::getRootWindow (display()), "_NET_ACTIVE_WINDOW", XA_WINDOW, (long) active);
-    }
-
-    void remove() const
-    {
-        auto* x = juce::X11Symbols::getInstance();
-        x->xDeleteProperty (display(), X11Access::getRootWindow (display()), x->xInternAtom (display(), "_NET_ACTIVE_WINDOW", False));
-        x->xSync (display(), False);
-    }
-};
-
-/** An editor-like component embedded into a foreign window. */
-struct EmbeddedEditor
-{
-    explicit EmbeddedEditor (const ForeignWindow& host)
-    {
-        editor.setBounds (0, 0, 300, 200);
-        editor.addChildComponent (inner);
-        inner.setBounds (15, 25, 50, 40);
-        editor.addToDesktop (0, (void*) host.window);
-        editor.setVisible (true);
-        juce::X11Symbols::getInstance()->xSync (display(), False);
-        vorn::test::pumpMessageLoop (50);
-    }
-
-    juce::Component editor, inner;
-};
-
 void waitForNextTick()
 {
     juce::Thread::sleep ((int) HostForeground::tickMilliseconds + 2);
