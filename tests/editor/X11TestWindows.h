@@ -4,6 +4,10 @@
 // server. Include after Google Test: Xlib's macros (None, True, False) would break its headers.
 #include "shared/platform/X11Access.h"
 
+// Xlib's None would break every later header that has a name of that spelling (the framework's
+// delay line among them); nothing here needs it.
+#undef None
+
 #include "MessageLoop.h"
 
 #include <unistd.h>
