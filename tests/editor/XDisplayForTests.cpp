@@ -1,18 +1,24 @@
-// The virtual display of the test run has no window manager, so the window-manager atoms that the
-// framework looks up (without creating them) do not exist there; it then sets a property with the
-// atom 0 when it opens a window, and the X library's default error handler ends the process. A
-// plug-in never sees this (its host's display has a window manager). Before the framework connects,
-// this test binary creates the atoms over a connection of its own, kept open so that the server
-// keeps them.
+// Prepares the virtual display of the test run for the framework's windows, before the framework
+// connects to it.
+//
+// - The display has no window manager, so the window-manager atoms that the framework looks up
+//   (without creating them) do not exist, and it would set a window property with the atom 0. This
+//   binary creates them over a connection of its own, kept open so that the server keeps them.
+// - The framework installs its X error handler only in a standalone application; in a test binary
+//   the X library's default handler would end the process at the first error the virtual display
+//   reports (its shared-memory images are refused now and then). Errors are ignored here as the
+//   framework's own handler ignores them in an application.
 #include <dlfcn.h>
 
 #include <initializer_list>
 
 namespace
 {
-struct WindowManagerAtoms
+extern "C" int ignoreXError (void*, void*) { return 0; }
+
+struct XDisplayForTests
 {
-    WindowManagerAtoms()
+    XDisplayForTests()
     {
         auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
 
@@ -21,6 +27,11 @@ struct WindowManagerAtoms
 
         using OpenDisplay = void* (*) (const char*);
         using InternAtom = unsigned long (*) (void*, const char*, int);
+        using ErrorHandler = int (*) (void*, void*);
+        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+
+        if (auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
+            setErrorHandler (ignoreXError);
 
         auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
         auto internAtom = reinterpret_cast<InternAtom> (dlsym (x11, "XInternAtom"));
@@ -42,5 +53,5 @@ struct WindowManagerAtoms
     void* display = nullptr;
 };
 
-const WindowManagerAtoms windowManagerAtoms;
+const XDisplayForTests xDisplayForTests;
 } // namespace
