@@ -1,5 +1,8 @@
 #include "PluginEditor.h"
 
+#include "PluginSliderControl.h"
+#include "PluginToggleControl.h"
+
 #include "shared/platform/WindowPosition.h"
 #include "shared/processor/BoundedNumberParser.h"
 #include "shared/processor/PluginProcessor.h"
@@ -65,7 +68,15 @@ void PluginEditor::focusLost (FocusChangeType)
 
 juce::String PluginEditor::parameterIdOf (juce::Component& component)
 {
-    // Controls that stand for a parameter carry its identifier as their component identifier.
+    // The host asks about the component under the mouse, which is a part of a control: the
+    // nearest control around it names the parameter (a two-value slider its first one).
+    if (auto* slider = component.findParentComponentOfClass<PluginSliderControl>())
+        return slider->parameterIds.isEmpty() ? juce::String() : slider->parameterIds[0];
+
+    if (auto* toggle = component.findParentComponentOfClass<PluginToggleControl>())
+        return toggle->parameterId;
+
+    // Tab buttons carry their parameter's identifier as their component identifier.
     return component.getComponentID();
 }
 

@@ -10,7 +10,6 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <dlfcn.h>
 #include <iterator>
 
 namespace
@@ -396,32 +395,10 @@ juce::Point<int> editorSizeInState (Format format, juce::AudioPluginInstance& in
     return {};
 }
 
-/** Hosts install an X error handler of their own (toolkits do); without one, Xlib's default ends
-    the process on the first error, and the framework's window embedding raises one when a
-    plug-in window it watched is already gone at closing time. Like a host, this one lets them
-    pass. */
-void installHostXErrorHandler()
-{
-    static const bool installed = []
-    {
-        using Handler = int (*) (void*, void*);
-        using SetErrorHandler = Handler (*) (Handler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL))
-            if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-
-        return true;
-    }();
-
-    juce::ignoreUnused (installed);
-}
-
 /** Opens the plug-in's editor the way a host does: asks for it, puts it in a window of its own and
     lets the message loop run so the plug-in's own window comes up inside. */
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
 {
-    installHostXErrorHandler();
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
 
     if (editor != nullptr)

@@ -12,6 +12,8 @@
 
 #include "effect/editor/VornAudioProcessorEditor.h"
 #include "effect/processor/VornAudioProcessor.h"
+#include "shared/editor/PluginSliderControl.h"
+#include "shared/editor/PluginToggleControl.h"
 #include "shared/platform/DesktopLauncher.h"
 #include "shared/platform/HostForeground.h"
 
@@ -309,8 +311,11 @@ TEST_F (EditorFixture, SettingsNumbersAreReadWithBounds)
     EXPECT_TRUE (open().checkForUpdates) << "absent counts as on";
 }
 
-TEST_F (EditorFixture, ControlParameterIndexFromTheComponentIdentifier)
+TEST_F (EditorFixture, ControlParameterIndexForTheHost)
 {
+    using bv::pluginCore::PluginSliderControl;
+    using bv::pluginCore::PluginToggleControl;
+
     auto& e = open();
 
     const auto indexOf = [this] (const char* id)
@@ -318,15 +323,40 @@ TEST_F (EditorFixture, ControlParameterIndexFromTheComponentIdentifier)
         return processor.parameters.getParameter (id)->getParameterIndex();
     };
 
-    juce::Component drive, noId, unknown, childOfDrive;
-    drive.setComponentID ("drive");
-    unknown.setComponentID ("notAParameter");
-    drive.addChildComponent (childOfDrive);
+    PluginSliderControl knob (processor, "drive", juce::Slider::RotaryVerticalDrag, "Drive");
+    PluginSliderControl range (processor, { "noiseLowCut", "noiseHiCut" }, juce::Slider::TwoValueHorizontal, "Cuts");
+    PluginToggleControl toggle (processor, "modEnabled", new juce::ToggleButton ("Mod"), "off", "on");
 
-    EXPECT_EQ (e.getControlParameterIndex (drive), indexOf ("drive"));
-    EXPECT_EQ (e.getControlParameterIndex (noId), -1);
-    EXPECT_EQ (e.getControlParameterIndex (unknown), -1);
-    EXPECT_EQ (e.getControlParameterIndex (childOfDrive), -1);
+    juce::Component tab, noId, unknown, plain, insidePlain;
+    tab.setComponentID ("noiseModeParamID");
+    unknown.setComponentID ("notAParameter");
+    plain.setComponentID ("drive");
+    plain.addChildComponent (insidePlain);
+
+    // Knob "drive" holds a slider whose id is another parameter's: the control counts, not the id.
+    knob.slider->setComponentID ("wet");
+
+    struct Case
+    {
+        const char* name;
+        juce::Component* component;
+        int index;
+    };
+
+    const Case cases[] = {
+        { "the slider of a knob", knob.slider.get(), indexOf ("drive") },
+        { "the caption of a knob", &knob.label, indexOf ("drive") },
+        { "the slider of a two-value control: its first parameter", range.slider.get(), indexOf ("noiseLowCut") },
+        { "the button of a toggle", toggle.button.get(), indexOf ("modEnabled") },
+        { "a tab button by its identifier", &tab, indexOf ("noiseModeParamID") },
+        { "a component named after a parameter", &plain, indexOf ("drive") },
+        { "inside a component that is no control", &insidePlain, -1 },
+        { "no identifier", &noId, -1 },
+        { "no such parameter", &unknown, -1 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (e.getControlParameterIndex (*c.component), c.index) << c.name;
 }
 
 //==============================================================================
