@@ -69,6 +69,46 @@ namespace
     }
 } // namespace
 
+/** Reports, on the message thread, the changes made on other threads. */
+class PresetsManager::ChangeReporter : private juce::Timer
+{
+public:
+    explicit ChangeReporter (PresetsManager& m) : manager (&m) { startTimer (reportIntervalMs); }
+
+    /** Stops the reports. A report under way ends first, so the manager may go once this returns. */
+    static void release (std::unique_ptr<ChangeReporter> reporter)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (reporter->managerLock);
+            reporter->manager = nullptr;
+        }
+
+        reporter->stopTimer();
+
+        // The framework picks a due timer and then calls it outside its own lock, so a timer
+        // stopped on another thread may still be called once: one stopped off the message thread
+        // lives on until the message thread deletes it.
+        if (isMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return;
+
+        juce::MessageManager::callAsync ([late = std::shared_ptr<ChangeReporter> (reporter.release())] {});
+    }
+
+private:
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> lock (managerLock);
+
+        if (manager != nullptr)
+            manager->reportChanges();
+    }
+
+    static constexpr int reportIntervalMs = 50;
+
+    std::mutex managerLock;
+    PresetsManager* manager;
+};
+
 PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& locations)
     : processor (owner),
       factoryPresetsFolder (locations.factoryPresetsFolder),
@@ -87,42 +127,58 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
         openSystemSaveDialog (fileChooser, folder, pattern, std::move (onChosen));
     };
 
-    dirtyFlagWatcher.startTimer (50);
+    changeReporter = std::make_unique<ChangeReporter> (*this);
 }
 
 PresetsManager::~PresetsManager()
 {
-    dirtyFlagWatcher.stopTimer();
+    ChangeReporter::release (std::move (changeReporter));
     fileChooser.reset();
 }
 
-//==============================================================================
+bool PresetsManager::isMessageThread() noexcept
+{
+    // The framework's own check takes a mutex, which the audio thread must not; the thread it
+    // names as the message thread can be read without one.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+}
+
 void PresetsManager::markDirty()
 {
     bool wasDirty = false;
 
-    // Several threads may move parameters at once: only the one that flips the flag reports it,
-    // and only on the message thread; elsewhere the watcher's timer does. (The framework's own
-    // message-thread check takes a lock, hence the thread id kept from construction.)
-    if (dirty.compare_exchange_strong (wasDirty, true) && juce::Thread::getCurrentThreadId() == messageThreadId)
-        reportDirtyIfChanged();
+    // Several threads may move parameters at once: only the one that flips the flag reports it.
+    if (dirty.compare_exchange_strong (wasDirty, true) && isMessageThread())
+        reportChanges();
 }
 
 void PresetsManager::setDirty (bool isDirty)
 {
     dirty = isDirty;
-    reportDirtyIfChanged();
+
+    if (isMessageThread())
+        reportChanges();
 }
 
-void PresetsManager::reportDirtyIfChanged()
+void PresetsManager::reportChanges()
 {
     const bool isDirty = dirty.load();
 
-    if (isDirty == reportedDirty)
-        return;
+    if (reportedDirty.exchange (isDirty) != isDirty)
+        listeners.call ([this, isDirty] (Listener& l) { l.presetDirtyStateChanged (this, isDirty); });
 
-    reportedDirty = isDirty;
-    listeners.call ([this, isDirty] (Listener& l) { l.presetDirtyStateChanged (this, isDirty); });
+    if (hasPendingLoad.exchange (false))
+    {
+        juce::File loaded;
+
+        {
+            const std::lock_guard<std::mutex> lock (pendingLoadLock);
+            std::swap (loaded, pendingLoad);
+        }
+
+        listeners.call ([this, &loaded] (Listener& l) { l.presetLoaded (this, loaded); });
+    }
 }
 
 //==============================================================================
@@ -136,7 +192,21 @@ bool PresetsManager::loadPreset (const juce::File& file)
     currentPresetFile = file;
     processor.restoreStateFromXml (*xml);
     setDirty (false);
-    listeners.call ([this, &file] (Listener& l) { l.presetLoaded (this, file); });
+
+    if (isMessageThread())
+    {
+        listeners.call ([this, &file] (Listener& l) { l.presetLoaded (this, file); });
+    }
+    else
+    {
+        {
+            const std::lock_guard<std::mutex> lock (pendingLoadLock);
+            pendingLoad = file;
+        }
+
+        hasPendingLoad = true;
+    }
+
     return true;
 }
 

@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace bv::pluginCore
 {
@@ -13,8 +15,9 @@ class PluginProcessor;
 
 /** Knows the preset folders, the current preset and whether the sound changed since it was loaded
     or saved (the changed flag); loads and saves preset files and tells its listeners about both.
-    Everything but markDirty() runs on the message thread, and listeners are only ever called
-    there: a change made on another thread is reported by a message-thread timer. */
+    Hosts may build the processor and apply a state on a thread of their own, and automation
+    moves parameters on any thread; listeners are only ever called on the framework's message
+    thread, whatever thread made the change (a message-thread timer reports the others). */
 class PresetsManager
 {
 public:
@@ -60,11 +63,12 @@ public:
         depth, so a crafted path of a megabyte would hold the message thread for minutes. */
     static bool isPlausiblePathText (const juce::String& text);
 
-    /** Sets the changed flag, from any thread. Only the change from clean to changed is
-        reported; from another thread it is reported shortly after, on the message thread. */
+    /** Sets the changed flag, from any thread, without locking or allocating. Only the change
+        from clean to changed is reported: at once on the message thread, else by the next tick of
+        a message-thread timer. */
     void markDirty();
 
-    /** Sets the changed flag to a value and reports it if it changed. Message thread only. */
+    /** Sets the changed flag to a value; a change is reported as markDirty() reports it. */
     void setDirty (bool isDirty);
 
     std::unique_ptr<juce::FileChooser> fileChooser;
@@ -85,19 +89,24 @@ public:
     SaveDialog saveDialog;
 
 private:
-    void reportDirtyIfChanged();
+    class ChangeReporter;
+
+    /** Whether the calling thread is the framework's message thread, answered without a lock. */
+    static bool isMessageThread() noexcept;
+
+    /** Tells the listeners what changed since they were last told. Message thread only. */
+    void reportChanges();
     void saveChosenFile (juce::File chosen, bool loadAfterSaving);
 
-    struct DirtyFlagWatcher : juce::Timer
-    {
-        explicit DirtyFlagWatcher (PresetsManager& m) : manager (m) {}
-        void timerCallback() override { manager.reportDirtyIfChanged(); }
-        PresetsManager& manager;
-    };
+    // What the listeners were last told; read and written on the message thread only.
+    std::atomic<bool> reportedDirty { false };
 
-    const juce::Thread::ThreadID messageThreadId = juce::Thread::getCurrentThreadId();
-    bool reportedDirty = false;
-    DirtyFlagWatcher dirtyFlagWatcher { *this };
+    // A preset loaded on another thread, reported by the timer.
+    std::mutex pendingLoadLock;
+    juce::File pendingLoad;
+    std::atomic<bool> hasPendingLoad { false };
+
+    std::unique_ptr<ChangeReporter> changeReporter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsManager)
 };
