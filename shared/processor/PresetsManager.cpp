@@ -280,7 +280,8 @@ bool PresetsManager::isPresetPathAllowed (const juce::File& file) const
     const bool inside = file.isAChildOf (factoryPresetsFolder) || file.isAChildOf (userPresetsFolder)
                      || file.isAChildOf (designerPresetsFolder);
 
-    return inside && hasExtension (file, presetFileExtension)
-        && (! file.exists() || platform::isRegularFile (file));
+    // An existing file is taken whatever its name (presets saved without the extension are still
+    // presets) as long as reading it ends; a missing one must at least be named as a preset.
+    return inside && (file.exists() ? platform::isRegularFile (file) : hasExtension (file, presetFileExtension));
 }
 } // namespace bv::pluginCore

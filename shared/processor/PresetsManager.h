@@ -54,8 +54,9 @@ public:
         are followed, but no folder is visited twice, so a link loop ends. */
     bool hasPresetFiles (const juce::File& folder) const;
 
-    /** Whether a path may name a preset of ours: a preset file inside one of the three folders
-        (it need not exist yet). Paths from stored state must pass this before they are used. */
+    /** Whether a path may name a preset of ours: a regular file inside one of the three folders,
+        or a missing file there named with the preset extension. Paths from stored state must pass
+        this before they are used. */
     bool isPresetPathAllowed (const juce::File& file) const;
 
     /** Whether a path read from stored state is short and shallow enough to be handed to the

@@ -481,6 +481,47 @@ TEST (HostState, CurrentPresetOnlyFromInsideThePresetFolders)
     }
 }
 
+// Presets saved without the extension (as a save dialog that adds none leaves them) are still
+// presets: an existing regular file inside the folders is restored as the current preset, in both
+// forms of the state. A missing file still needs the extension, and a folder is never taken.
+TEST (HostState, CurrentPresetWithoutTheExtensionIsRestored)
+{
+    Processor source;
+    setParameter (source, "drive", 40.0f);
+    const auto plain = presetFile (source.presetsManager.userPresetsFolder, "Mine/Keep");
+    ASSERT_TRUE (source.presetsManager.savePreset (plain, false));
+    const auto folder = presetFile (source.presetsManager.userPresetsFolder, "Mine/Folder");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto restoredFrom = [] (const juce::String& path)
+    {
+        Processor p;
+        auto xml = p.createStateXml();
+        auto* last = xml->createNewChildElement ("lastPreset");
+        last->setAttribute ("root", "USER");
+        last->setAttribute ("path", path);
+        last->setAttribute ("dirty", 0);
+        applyAsHostState (p, *xml);
+        return p.presetsManager.currentPresetFile;
+    };
+
+    EXPECT_EQ (restoredFrom ("Mine/Keep"), plain);
+    EXPECT_EQ (restoredFrom ("Mine/Folder"), juce::File());
+    EXPECT_EQ (restoredFrom ("Mine/Gone"), juce::File());
+
+    // The older form names the file by its path and loads it.
+    Processor target;
+    auto xml = target.createStateXml();
+    xml->setAttribute ("lastPreset", plain.getFullPathName());
+    xml->removeChildElement (xml->getChildByName ("PARAMS"), true);
+    applyAsHostState (target, *xml);
+    EXPECT_EQ (target.presetsManager.currentPresetFile, plain);
+    EXPECT_FLOAT_EQ (valueOf (target, "drive"), 40.0f);
+
+    plain.deleteFile();
+    folder.deleteRecursively();
+}
+
 TEST (HostState, LastPresetTagIsFoundInAnyCaseButRootOnlyInCapitals)
 {
     Processor p;
