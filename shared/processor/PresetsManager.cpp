@@ -127,12 +127,41 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
         openSystemSaveDialog (fileChooser, folder, pattern, std::move (onChosen));
     };
 
+    askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
+    {
+        // Without a display nobody can answer, and nothing is replaced unasked.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            onAnswer (false);
+            return;
+        }
+
+        // The window dies with the manager, as the save dialog does.
+        replaceQuestionWindow = std::make_unique<juce::AlertWindow> (
+            TRANS ("File already exists"),
+            TRANS ("There's already a file called: FLNM").replace ("FLNM", existing.getFullPathName()) + "\n\n"
+                + TRANS ("Are you sure you want to overwrite it?"),
+            juce::MessageBoxIconType::WarningIcon);
+        replaceQuestionWindow->addButton (TRANS ("Overwrite"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+        replaceQuestionWindow->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+        juce::WeakReference<PresetsManager> self (this);
+        replaceQuestionWindow->enterModalState (true,
+                                                juce::ModalCallbackFunction::create ([self, answer = std::move (onAnswer)] (int result)
+                                                {
+                                                    if (self != nullptr)
+                                                        answer (result == 1);
+                                                }),
+                                                false);
+    };
+
     changeReporter = std::make_unique<ChangeReporter> (*this);
 }
 
 PresetsManager::~PresetsManager()
 {
     ChangeReporter::release (std::move (changeReporter));
+    replaceQuestionWindow.reset();
     fileChooser.reset();
 }
 
@@ -241,14 +270,35 @@ void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)
     if (chosen == juce::File())
         return;
 
-    // Without the extension the preset would never show in the presets menu.
-    if (! hasExtension (chosen, presetFileExtension))
-        chosen = chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
+    if (hasExtension (chosen, presetFileExtension))
+    {
+        saveChosenPreset (chosen, loadAfterSaving);
+        return;
+    }
 
-    if (chosen.isAChildOf (userPresetsFolder))
-        lastSaveAsFolder = chosen.getParentDirectory();
+    // Without the extension the preset would never show in the presets menu. The dialogs check for
+    // an existing file under the name as typed, so a file under the full name is asked about here.
+    const auto preset = chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
 
-    savePreset (chosen, loadAfterSaving);
+    if (! preset.exists())
+    {
+        saveChosenPreset (preset, loadAfterSaving);
+        return;
+    }
+
+    askToReplace (preset, [this, preset, loadAfterSaving] (bool replace)
+    {
+        if (replace)
+            saveChosenPreset (preset, loadAfterSaving);
+    });
+}
+
+void PresetsManager::saveChosenPreset (const juce::File& preset, bool loadAfterSaving)
+{
+    if (preset.isAChildOf (userPresetsFolder))
+        lastSaveAsFolder = preset.getParentDirectory();
+
+    savePreset (preset, loadAfterSaving);
 }
 
 //==============================================================================

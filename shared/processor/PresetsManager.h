@@ -34,6 +34,9 @@ public:
     using SaveDialog = std::function<void (const juce::File& startFolder, const juce::String& filePattern,
                                            std::function<void (const juce::File&)> onChosen)>;
 
+    /** Asks whether an existing file may be replaced, and calls back with true only if so. */
+    using ReplaceQuestion = std::function<void (const juce::File& existing, std::function<void (bool replace)> onAnswer)>;
+
     /** Copies the locations and creates the factory, user and designer folders where missing. */
     PresetsManager (PluginProcessor& processor, const PresetLocations& locations);
     ~PresetsManager();
@@ -89,6 +92,10 @@ public:
     /** The dialog savePresetAs() opens; the operating system's by default. */
     SaveDialog saveDialog;
 
+    /** Asked by savePresetAs() before it replaces a file that the dialog could not warn about;
+        an alert window of the framework by default. */
+    ReplaceQuestion askToReplace;
+
 private:
     class ChangeReporter;
 
@@ -98,6 +105,7 @@ private:
     /** Tells the listeners what changed since they were last told. Message thread only. */
     void reportChanges();
     void saveChosenFile (juce::File chosen, bool loadAfterSaving);
+    void saveChosenPreset (const juce::File& preset, bool loadAfterSaving);
 
     // What the listeners were last told; read and written on the message thread only.
     std::atomic<bool> reportedDirty { false };
@@ -108,7 +116,9 @@ private:
     std::atomic<bool> hasPendingLoad { false };
 
     std::unique_ptr<ChangeReporter> changeReporter;
+    std::unique_ptr<juce::AlertWindow> replaceQuestionWindow;
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetsManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsManager)
 };
 } // namespace bv::pluginCore
