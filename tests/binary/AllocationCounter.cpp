@@ -1,15 +1,10 @@
-// The allocator of the binary-test executable. Every function here forwards to the C library's own
-// allocator and counts the call when the calling thread has a counter running. The executable
-// exports these symbols (tests/binary/exported-allocator.list), and the dynamic linker resolves a
-// loaded plug-in's calls to malloc or operator new to the executable's definitions first, so an
-// allocation made anywhere inside a plug-in's process call is seen here.
 #include "AllocationCounter.h"
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <new>
 
+// The C library's own allocator, under the names it exports for code that replaces the public ones.
 extern "C"
 {
 void* __libc_malloc (size_t);
@@ -25,78 +20,109 @@ namespace vorn::test
 {
 namespace
 {
-    thread_local int depth = 0;
-    thread_local long allocated = 0;
-    thread_local long deallocated = 0;
+thread_local ScopedAllocationCount* current = nullptr;
 
-    inline void noteAllocation() noexcept
-    {
-        if (depth > 0)
-            ++allocated;
-    }
-
-    inline void noteDeallocation (void* p) noexcept
-    {
-        if (depth > 0 && p != nullptr)
-            ++deallocated;
-    }
-
-    void* alignedAllocation (std::size_t alignment, std::size_t size) noexcept
-    {
-        return __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size);
-    }
+void* alignedAllocation (std::size_t alignment, std::size_t size) noexcept
+{
+    return __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size);
+}
 } // namespace
 
-AllocationCounter::AllocationCounter()
+ScopedAllocationCount::ScopedAllocationCount() : previous (current) { current = this; }
+ScopedAllocationCount::~ScopedAllocationCount() { current = previous; }
+long ScopedAllocationCount::count() const { return allocations; }
+long ScopedAllocationCount::deallocations() const { return frees; }
+
+void noteAllocationOnThisThread()
 {
-    if (depth++ == 0)
-        allocated = deallocated = 0;
+    if (current != nullptr)
+        ++current->allocations;
 }
 
-AllocationCounter::~AllocationCounter() { --depth; }
-
-long AllocationCounter::allocations() const { return allocated; }
-long AllocationCounter::deallocations() const { return deallocated; }
+void noteDeallocationOnThisThread()
+{
+    if (current != nullptr)
+        ++current->frees;
+}
 } // namespace vorn::test
 
-// Exported from the executable whatever the project's default visibility.
+// The public allocator entry points, exported from the executable (see the build file), so that
+// shared objects loaded later bind to them. Each forwards to the C library's allocator. Declared
+// visible whatever the project's default visibility, since only visible symbols can be exported.
 #define VORN_EXPORTED __attribute__ ((visibility ("default")))
 
 using vorn::test::alignedAllocation;
-using vorn::test::noteAllocation;
-using vorn::test::noteDeallocation;
+using vorn::test::noteAllocationOnThisThread;
+using vorn::test::noteDeallocationOnThisThread;
 
 extern "C"
 {
-VORN_EXPORTED void* malloc (size_t n) { noteAllocation(); return __libc_malloc (n); }
-VORN_EXPORTED void* calloc (size_t n, size_t s) { noteAllocation(); return __libc_calloc (n, s); }
-VORN_EXPORTED void* realloc (void* p, size_t n) { noteAllocation(); return __libc_realloc (p, n); }
-VORN_EXPORTED void free (void* p) { noteDeallocation (p); __libc_free (p); }
-VORN_EXPORTED void* memalign (size_t a, size_t n) { noteAllocation(); return __libc_memalign (a, n); }
-VORN_EXPORTED void* aligned_alloc (size_t a, size_t n) { noteAllocation(); return __libc_memalign (a, n); }
-VORN_EXPORTED void* valloc (size_t n) { noteAllocation(); return __libc_valloc (n); }
-VORN_EXPORTED void* pvalloc (size_t n) { noteAllocation(); return __libc_pvalloc (n); }
-
-VORN_EXPORTED int posix_memalign (void** result, size_t alignment, size_t n)
+VORN_EXPORTED void* malloc (size_t size)
 {
-    noteAllocation();
+    noteAllocationOnThisThread();
+    return __libc_malloc (size);
+}
 
+VORN_EXPORTED void* calloc (size_t count, size_t size)
+{
+    noteAllocationOnThisThread();
+    return __libc_calloc (count, size);
+}
+
+VORN_EXPORTED void* realloc (void* pointer, size_t size)
+{
+    noteAllocationOnThisThread();
+    return __libc_realloc (pointer, size);
+}
+
+VORN_EXPORTED void* memalign (size_t alignment, size_t size)
+{
+    noteAllocationOnThisThread();
+    return __libc_memalign (alignment, size);
+}
+
+VORN_EXPORTED void* aligned_alloc (size_t alignment, size_t size)
+{
+    noteAllocationOnThisThread();
+    return __libc_memalign (alignment, size);
+}
+
+VORN_EXPORTED void* valloc (size_t size)
+{
+    noteAllocationOnThisThread();
+    return __libc_valloc (size);
+}
+
+VORN_EXPORTED void* pvalloc (size_t size)
+{
+    noteAllocationOnThisThread();
+    return __libc_pvalloc (size);
+}
+
+VORN_EXPORTED int posix_memalign (void** result, size_t alignment, size_t size)
+{
     if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
         return EINVAL;
 
-    auto* p = __libc_memalign (alignment, n);
+    noteAllocationOnThisThread();
+    *result = __libc_memalign (alignment, size);
+    return *result != nullptr || size == 0 ? 0 : ENOMEM;
+}
 
-    if (p == nullptr)
-        return ENOMEM;
+VORN_EXPORTED void free (void* pointer)
+{
+    if (pointer != nullptr)
+        noteDeallocationOnThisThread();
 
-    *result = p;
-    return 0;
+    __libc_free (pointer);
 }
 }
 
+// operator new and delete, so that a module's calls are seen even where its C++ runtime would not
+// pass through malloc.
 VORN_EXPORTED void* operator new (std::size_t n)
 {
-    noteAllocation();
+    noteAllocationOnThisThread();
 
     if (auto* p = __libc_malloc (n == 0 ? 1 : n))
         return p;
@@ -105,12 +131,18 @@ VORN_EXPORTED void* operator new (std::size_t n)
 }
 
 VORN_EXPORTED void* operator new[] (std::size_t n) { return operator new (n); }
-VORN_EXPORTED void* operator new (std::size_t n, const std::nothrow_t&) noexcept { noteAllocation(); return __libc_malloc (n == 0 ? 1 : n); }
+
+VORN_EXPORTED void* operator new (std::size_t n, const std::nothrow_t&) noexcept
+{
+    noteAllocationOnThisThread();
+    return __libc_malloc (n == 0 ? 1 : n);
+}
+
 VORN_EXPORTED void* operator new[] (std::size_t n, const std::nothrow_t& t) noexcept { return operator new (n, t); }
 
 VORN_EXPORTED void* operator new (std::size_t n, std::align_val_t a)
 {
-    noteAllocation();
+    noteAllocationOnThisThread();
 
     if (auto* p = alignedAllocation ((std::size_t) a, n))
         return p;
@@ -119,10 +151,23 @@ VORN_EXPORTED void* operator new (std::size_t n, std::align_val_t a)
 }
 
 VORN_EXPORTED void* operator new[] (std::size_t n, std::align_val_t a) { return operator new (n, a); }
-VORN_EXPORTED void* operator new (std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept { noteAllocation(); return alignedAllocation ((std::size_t) a, n); }
+
+VORN_EXPORTED void* operator new (std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept
+{
+    noteAllocationOnThisThread();
+    return alignedAllocation ((std::size_t) a, n);
+}
+
 VORN_EXPORTED void* operator new[] (std::size_t n, std::align_val_t a, const std::nothrow_t& t) noexcept { return operator new (n, a, t); }
 
-VORN_EXPORTED void operator delete (void* p) noexcept { noteDeallocation (p); __libc_free (p); }
+VORN_EXPORTED void operator delete (void* p) noexcept
+{
+    if (p != nullptr)
+        noteDeallocationOnThisThread();
+
+    __libc_free (p);
+}
+
 VORN_EXPORTED void operator delete[] (void* p) noexcept { operator delete (p); }
 VORN_EXPORTED void operator delete (void* p, std::size_t) noexcept { operator delete (p); }
 VORN_EXPORTED void operator delete[] (void* p, std::size_t) noexcept { operator delete (p); }

@@ -2,20 +2,34 @@
 
 namespace vorn::test
 {
-/** Counts the allocations and deallocations that the constructing thread makes while the object
-    lives, wherever the code that makes them was loaded from. The test executable defines malloc
-    and its kin, operator new and operator delete, and exports them, so that a plug-in binary it
-    opens at run time allocates through them as well (see AllocationCounter.cpp). */
-class AllocationCounter
+/** Counts the heap allocations (and, apart, the frees) that the calling thread makes while it
+    lives, in any code of the process: the test binaries export their own allocator entry points
+    (malloc and its kin, operator new and delete), so a plug-in they load allocates through them
+    too (see AllocationCounter.cpp). */
+class ScopedAllocationCount
 {
 public:
-    AllocationCounter();
-    ~AllocationCounter();
+    ScopedAllocationCount();
+    ~ScopedAllocationCount();
 
-    AllocationCounter (const AllocationCounter&) = delete;
-    AllocationCounter& operator= (const AllocationCounter&) = delete;
+    ScopedAllocationCount (const ScopedAllocationCount&) = delete;
+    ScopedAllocationCount& operator= (const ScopedAllocationCount&) = delete;
 
-    long allocations() const;
+    /** Allocations so far. */
+    long count() const;
+
+    /** Frees so far. */
     long deallocations() const;
+
+private:
+    ScopedAllocationCount* previous;
+    long allocations = 0;
+    long frees = 0;
+
+    friend void noteAllocationOnThisThread();
+    friend void noteDeallocationOnThisThread();
 };
+
+void noteAllocationOnThisThread();
+void noteDeallocationOnThisThread();
 } // namespace vorn::test

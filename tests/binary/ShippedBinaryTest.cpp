@@ -393,9 +393,9 @@ TEST_P (ShippedBinary, ProcessesWithoutAllocatingAfterTheFirstBlock)
         if (i % 4 == 0)
             parameters[(i / 4) % parameters.size()]->setValue ((float) (i % 9) / 8.0f);
 
-        vorn::test::AllocationCounter counter;
+        const vorn::test::ScopedAllocationCount counter;
         processOneBlock();
-        allocations += counter.allocations();
+        allocations += counter.count();
         deallocations += counter.deallocations();
     }
 
@@ -409,7 +409,7 @@ TEST_P (ShippedBinary, ProcessesWithoutAllocatingAfterTheFirstBlock)
 // The counter itself sees what a loaded binary allocates: the framework's hosting code is in this
 // executable, but a C library call made through a symbol lookup at run time stands for a call from
 // a loaded module.
-TEST (AllocationCounter, SeesAllocationsMadeThroughTheDynamicLinker)
+TEST (ScopedAllocationCount, SeesAllocationsMadeThroughTheDynamicLinker)
 {
     using Allocate = void* (*) (size_t);
     using Release = void (*) (void*);
@@ -420,10 +420,10 @@ TEST (AllocationCounter, SeesAllocationsMadeThroughTheDynamicLinker)
 
     long allocations = 0, deallocations = 0;
     {
-        vorn::test::AllocationCounter counter;
+        const vorn::test::ScopedAllocationCount counter;
         release (allocate (64));
         ::operator delete (::operator new (16)); // called, not a new-expression, so it stays
-        allocations = counter.allocations();
+        allocations = counter.count();
         deallocations = counter.deallocations();
     }
 
