@@ -27,7 +27,7 @@ void FiniteParameterFloat::valueChanged (float newValue)
 
 float FiniteParameterFloat::getValueForText (const juce::String& text) const
 {
-    const auto value = readValue (text);
-    return std::isnan (value) ? static_cast<const juce::AudioProcessorParameter&> (*this).getValue() : convertTo0to1 (value);
+    const auto read = readValue (text);
+    return std::isnan (read) ? static_cast<const juce::AudioProcessorParameter&> (*this).getValue() : convertTo0to1 (read);
 }
 } // namespace bv::pluginCore
