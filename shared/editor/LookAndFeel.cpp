@@ -2,6 +2,7 @@
 
 #include "FontData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bv::pluginCore
@@ -58,18 +59,66 @@ void LookAndFeel::MyCaretComponent::setCaretPosition (const juce::Rectangle<int>
 }
 
 //==============================================================================
+class LookAndFeel::EditorWatcher : public juce::ComponentListener
+{
+public:
+    explicit EditorWatcher (LookAndFeel& lookAndFeelToTell) : owner (lookAndFeelToTell) {}
+
+    void componentBeingDeleted (juce::Component& component) override { owner.forgetEditor (component); }
+
+private:
+    LookAndFeel& owner;
+};
+
+//==============================================================================
 LookAndFeel::LookAndFeel()
     : regularFont (fonts->get (SharedFonts::regular)),
       semiBoldFont (fonts->get (SharedFonts::semiBold)),
       boldFont (fonts->get (SharedFonts::bold)),
-      monoMediumFont (fonts->get (SharedFonts::monoMedium))
+      monoMediumFont (fonts->get (SharedFonts::monoMedium)),
+      editorWatcher (std::make_unique<EditorWatcher> (*this))
 {
     setLibraryDefaultColours();
     textFont = regularFont;
     emphasisFont = semiBoldFont;
 }
 
-LookAndFeel::~LookAndFeel() = default;
+LookAndFeel::~LookAndFeel()
+{
+    for (const auto& entry : editorSizes)
+        entry.editor->removeComponentListener (editorWatcher.get());
+}
+
+void LookAndFeel::setEditorSize (juce::Component& editor, int width, int height)
+{
+    const auto known = std::find_if (editorSizes.begin(), editorSizes.end(),
+                                     [&editor] (const EditorSize& entry) { return entry.editor == &editor; });
+
+    if (known != editorSizes.end())
+        editorSizes.erase (known);
+    else
+        editor.addComponentListener (editorWatcher.get());
+
+    editorSizes.push_back ({ &editor, width, height });
+    editorWidth = width;
+    editorHeight = height;
+}
+
+void LookAndFeel::forgetEditor (juce::Component& editor)
+{
+    const auto known = std::find_if (editorSizes.begin(), editorSizes.end(),
+                                     [&editor] (const EditorSize& entry) { return entry.editor == &editor; });
+
+    if (known == editorSizes.end())
+        return;
+
+    editor.removeComponentListener (editorWatcher.get());
+    editorSizes.erase (known);
+
+    const auto latest = editorSizes.empty() ? EditorSize { nullptr, 100, 100 } : editorSizes.back();
+    editorWidth = latest.width;
+    editorHeight = latest.height;
+}
 
 void LookAndFeel::setLibraryDefaultColours()
 {

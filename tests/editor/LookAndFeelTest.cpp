@@ -435,3 +435,56 @@ TEST (SharedFonts, TwoLookAndFeelsShareOneSet)
         EXPECT_EQ (probe->get (LookAndFeel::SharedFonts::regular).getTypefacePtr()->getName(), "Barlow");
     }
 }
+
+//==============================================================================
+TEST (EditorSize, FollowsTheMostRecentlyResizedEditorStillOpen)
+{
+    LookAndFeel lf;
+    EXPECT_EQ (lf.editorWidth, 100);
+    EXPECT_EQ (lf.editorHeight, 100);
+
+    auto first = std::make_unique<juce::Component>();
+    auto second = std::make_unique<juce::Component>();
+
+    lf.setEditorSize (*first, 1050, 457);
+    EXPECT_EQ (lf.editorWidth, 1050);
+    lf.setEditorSize (*second, 600, 261);
+    EXPECT_EQ (lf.editorWidth, 600);
+    EXPECT_EQ (lf.editorHeight, 261);
+    lf.setEditorSize (*first, 920, 400);
+    EXPECT_EQ (lf.editorWidth, 920);
+
+    // The most recently resized one goes: the other one's size, not the closed one's.
+    first.reset();
+    EXPECT_EQ (lf.editorWidth, 600);
+    EXPECT_EQ (lf.editorHeight, 261);
+
+    // None left: back to the starting size.
+    second.reset();
+    EXPECT_EQ (lf.editorWidth, 100);
+    EXPECT_EQ (lf.editorHeight, 100);
+}
+
+TEST (EditorSize, AnOlderEditorClosingChangesNothing)
+{
+    LookAndFeel lf;
+    auto first = std::make_unique<juce::Component>();
+    juce::Component second;
+
+    lf.setEditorSize (*first, 1050, 457);
+    lf.setEditorSize (second, 600, 261);
+    first.reset();
+    EXPECT_EQ (lf.editorWidth, 600);
+}
+
+TEST (EditorSize, LookAndFeelMayGoBeforeItsEditors)
+{
+    juce::Component editor;
+    {
+        LookAndFeel lf;
+        lf.setEditorSize (editor, 1050, 457);
+    }
+    // The editor no longer calls back into the look-and-feel that is gone.
+    editor.setSize (300, 200);
+    SUCCEED();
+}
