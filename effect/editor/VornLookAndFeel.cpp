@@ -1,5 +1,7 @@
 #include "effect/editor/VornLookAndFeel.h"
 
+#include "shared/editor/GenericComponentAnimator.h"
+
 #include <cmath>
 
 namespace bv::Vorn
@@ -10,8 +12,11 @@ constexpr float twoPi = 6.2831855f;
 
 // How far a control is into its hover fade, 0 to 1. Controls with a mouse animator fade; others
 // jump between 0 and 1 as the mouse comes and goes.
-float hoverAmountOf (const juce::Component& /*c*/, bool over)
+float hoverAmountOf (const juce::Component& c, bool over)
 {
+    if (const auto* animated = dynamic_cast<const pluginCore::GenericComponentAnimator*> (&c))
+        return animated->animator.getHoverProgress (c);
+
     return over ? 1.0f : 0.0f;
 }
 

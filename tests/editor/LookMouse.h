@@ -2,42 +2,12 @@
 
 // Mouse input for the look-and-feel tests, delivered through the window's peer as the window system
 // delivers it, so the framework's main mouse source hovers, presses, drags and releases exactly as
-// with a real pointer (hover checks ask that source, not the event).
+// with a real pointer (hover checks ask that source, not the event). WindowManagerAtoms.cpp makes
+// windows possible on the bare virtual display.
 #include <juce_gui_basics/juce_gui_basics.h>
-
-#include <dlfcn.h>
 
 namespace vorn::test::look
 {
-/** The framework looks up, without creating, the window-manager atoms it sets on every window; on
-    a bare virtual display they do not exist and the first window ends the process with BadAtom.
-    They are created before the framework connects, on a connection kept open so the server keeps
-    them. */
-inline bool createWindowManagerAtoms()
-{
-    auto* x11 = ::dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-
-    if (x11 == nullptr)
-        return false;
-
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtom = unsigned long (*) (void*, const char*, int);
-    auto openDisplay = reinterpret_cast<OpenDisplay> (::dlsym (x11, "XOpenDisplay"));
-    auto internAtom = reinterpret_cast<InternAtom> (::dlsym (x11, "XInternAtom"));
-    void* display = openDisplay != nullptr ? openDisplay (nullptr) : nullptr;
-
-    if (display == nullptr || internAtom == nullptr)
-        return false;
-
-    for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
-        internAtom (display, name, 0);
-
-    return true;
-}
-
-inline const bool windowManagerAtomsCreated = createWindowManagerAtoms();
-
 /** Shows a component in a window of its own for the scope of a test. */
 struct ScopedDesktopWindow
 {

@@ -3,6 +3,8 @@
 #include "LookMouse.h"
 #include "VornLookFixture.h"
 
+#include "shared/editor/AnimatedTextButton.h"
+
 #include <memory>
 
 using bv::Vorn::VornLookAndFeel;
@@ -392,4 +394,52 @@ TEST_F (ButtonPanel, CaretIsTwoPixelsWide)
 
     std::unique_ptr<juce::CaretComponent> ownerless (look.lf.createCaretComponent (nullptr));
     EXPECT_FALSE (ownerless->isColourSpecified (juce::CaretComponent::caretColourId));
+}
+
+//==============================================================================
+TEST_F (ButtonPanel, AnimatedButtonFadesInOverFourTicks)
+{
+    auto& button = add (std::make_unique<bv::pluginCore::AnimatedTextButton> ("Type A"), { 10, 10, 60, 20 });
+    button.animator.attachTo (&button);
+
+    look::moveTo (button, { 30.0f, 10.0f });
+    ASSERT_TRUE (button.isOver());
+
+    // The inner face brightens by 0.08 x the hover progress: 3e, 41, 45, 48, 4c.
+    const juce::uint32 faces[] = { 0xff3e3e3e, 0xff414141, 0xff454545, 0xff484848, 0xff4c4c4c, 0xff4c4c4c };
+
+    for (int tick = 0; tick < 6; ++tick)
+    {
+        SCOPED_TRACE (tick);
+        EXPECT_PIXEL (snapshot (button, "button-animated-" + juce::String (tick)), 4, 10, faces[tick]);
+        button.animator.timerCallback();
+    }
+
+    // Leaving fades back out the same way.
+    look::moveAway (panel);
+    const juce::uint32 fading[] = { 0xff4c4c4c, 0xff484848, 0xff454545, 0xff414141, 0xff3e3e3e };
+
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        SCOPED_TRACE (tick);
+        EXPECT_PIXEL (snapshot (button, "button-animated-out-" + juce::String (tick)), 4, 10, fading[tick]);
+        button.animator.timerCallback();
+    }
+}
+
+TEST_F (ButtonPanel, AnimatedButtonDisabledHasNoHover)
+{
+    auto& button = add (std::make_unique<bv::pluginCore::AnimatedTextButton> ("Type A"), { 10, 10, 60, 20 });
+    button.animator.attachTo (&button);
+    look::moveTo (button, { 30.0f, 10.0f });
+
+    for (int tick = 0; tick < 4; ++tick)
+        button.animator.timerCallback();
+
+    button.setEnabled (false);
+    // Hover 0: the inner face 3e at half alpha over the half-transparent face, which lies over
+    // its shadow.
+    const auto face = juce::Colour (0x1a000000).overlaidWith (juce::Colour (0x80303030));
+    EXPECT_PIXEL_NEAR (snapshot (button, "button-animated-disabled"), 4, 10,
+                       face.overlaidWith (juce::Colour (0x803e3e3e)).getARGB(), 2);
 }

@@ -4,6 +4,8 @@
 #include "LookMouse.h"
 #include "VornLookFixture.h"
 
+#include "shared/editor/AnimatedComponent.h"
+
 #include <cmath>
 #include <memory>
 
@@ -526,4 +528,36 @@ TEST (ResizableFrame, OutlineOnlyInTheBorder)
     EXPECT_PIXEL (framed, 0, 20, edge);
     EXPECT_PIXEL (framed, 25, 39, edge);
     EXPECT_EQ (countPixels (framed, { 4, 4, 42, 32 }, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+}
+
+//==============================================================================
+TEST (AnimatedKnob, TrackBrightensWithTheHoverProgress)
+{
+    ScopedVornLook look;
+    juce::Component panel;
+    panel.setSize (300, 200);
+    bv::pluginCore::AnimatedComponent<juce::Slider> knob (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+    knob.setBounds (10, 10, 126, 126);
+    panel.addAndMakeVisible (knob);
+    knob.animator.attachTo (&knob);
+    look::ScopedDesktopWindow window (panel);
+    look::moveAway (panel);
+
+    // Away from the mouse the animator says 0 whatever the pointer: the plain track.
+    EXPECT_PIXEL (drawKnob (look.lf, knob, 1.0f, panelColour, "knob-animated-idle"), 63, 63 + 56, track);
+
+    look::moveTo (knob, { 63.0f, 63.0f });
+
+    // Track 58 brightened by 0.15 x progress: 58, 5c, 63, 68, 6d.
+    const juce::uint32 rings[] = { 0xff585858, 0xff5e5e5e, 0xff636363, 0xff686868, 0xff6d6d6d };
+
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        SCOPED_TRACE (tick);
+        EXPECT_PIXEL (drawKnob (look.lf, knob, 1.0f, panelColour, "knob-animated-" + juce::String (tick)), 63, 63 + 56,
+                      rings[tick]);
+        knob.animator.timerCallback();
+    }
+
+    look::moveAway (panel);
 }
