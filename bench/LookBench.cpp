@@ -1,13 +1,17 @@
-// Painting with the Vorn look: one knob and one popup menu into an image, at the default editor's
+// Painting with the Vorn look: one knob, one labelled slider and one popup menu into an image, at the default editor's
 // scale and at twice that. The times are per paint, in microseconds.
 #include <benchmark/benchmark.h>
 
+#include "effect/editor/LabelledSlider.h"
 #include "effect/editor/VornLookAndFeel.h"
+#include "effect/processor/VornAudioProcessor.h"
 
 namespace
 {
-// At the default editor size (1050 x 457) a knob's square is about 115 pixels.
+// At the default editor size (1050 x 457) a knob's square is about 115 pixels and a captioned
+// slider 236 x 54.
 constexpr int knobSize = 115;
+constexpr int labelledWidth = 236, labelledHeight = 54;
 constexpr int defaultEditorWidth = 1050;
 
 void BM_PaintKnob (benchmark::State& state)
@@ -29,6 +33,33 @@ void BM_PaintKnob (benchmark::State& state)
         {
             juce::Graphics g (image);
             knob.paintEntireComponent (g, true);
+            benchmark::DoNotOptimize (image.getPixelData());
+        }
+    }
+
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void BM_PaintLabelledSlider (benchmark::State& state)
+{
+    const auto scale = (int) state.range (0);
+    bv::Vorn::VornLookAndFeel lookAndFeel;
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    {
+        bv::Vorn::VornAudioProcessor processor;
+        bv::Vorn::LabelledSlider slider (processor, "modSpeed", "Speed");
+        slider.setSize (labelledWidth * scale, labelledHeight * scale);
+        slider.setVisible (true);
+
+        juce::Image image (juce::Image::ARGB, slider.getWidth(), slider.getHeight(), true);
+
+        for (auto _ : state)
+        {
+            // As on a hover tick: the control's cached image is redrawn, not reused.
+            slider.control.slider->repaint();
+            juce::Graphics g (image);
+            slider.paintEntireComponent (g, true);
             benchmark::DoNotOptimize (image.getPixelData());
         }
     }
@@ -106,4 +137,5 @@ void BM_PaintPopupMenu (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_PaintKnob)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintLabelledSlider)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PaintPopupMenu)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -525,9 +525,11 @@ SliderLook lookOf (const juce::Slider& slider)
     return look;
 }
 
+// Slider colours are looked up through the parents too: a panel dims a whole section by setting
+// them on the control that holds the slider.
 juce::Colour trackColourOf (const juce::Slider& slider, const SliderLook& look)
 {
-    return slider.findColour (juce::Slider::trackColourId)
+    return slider.findColour (juce::Slider::trackColourId, true)
         .brighter (0.15f * look.hover)
         .withMultipliedAlpha (look.alphaFactor);
 }
@@ -551,7 +553,7 @@ void VornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wid
     const auto innerRadius = 0.5f * size - thickness;
     const auto centreRadius = innerRadius + thickness / 2.0f;
 
-    auto valueColour = slider.findColour (juce::Slider::thumbColourId);
+    auto valueColour = slider.findColour (juce::Slider::thumbColourId, true);
 
     if (! look.enabled)
         valueColour = valueColour.darker (0.4f);
@@ -633,7 +635,7 @@ void VornLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wid
 
     const auto look = lookOf (slider);
     const auto track = trackColourOf (slider, look);
-    const auto fill = slider.findColour (juce::Slider::thumbColourId).withMultipliedAlpha (look.alphaFactor);
+    const auto fill = slider.findColour (juce::Slider::thumbColourId, true).withMultipliedAlpha (look.alphaFactor);
     const auto vertical = isVerticalStyle (style);
 
     juce::Rectangle<float> trackArea;
@@ -741,10 +743,10 @@ juce::Label* VornLookAndFeel::createSliderTextBox (juce::Slider& slider)
                                                          : juce::Justification::centred);
     box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
 
-    const auto text = slider.findColour (juce::Slider::textBoxTextColourId);
-    const auto background = slider.findColour (juce::Slider::textBoxBackgroundColourId);
-    const auto outline = slider.findColour (juce::Slider::textBoxOutlineColourId);
-    const auto highlight = slider.findColour (juce::Slider::textBoxHighlightColourId);
+    const auto text = slider.findColour (juce::Slider::textBoxTextColourId, true);
+    const auto background = slider.findColour (juce::Slider::textBoxBackgroundColourId, true);
+    const auto outline = slider.findColour (juce::Slider::textBoxOutlineColourId, true);
+    const auto highlight = slider.findColour (juce::Slider::textBoxHighlightColourId, true);
 
     box->setColour (juce::Label::textColourId, text);
     box->setColour (juce::Label::backgroundColourId, isBar ? juce::Colours::transparentBlack : background);
