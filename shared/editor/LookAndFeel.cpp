@@ -1,5 +1,8 @@
 #include "shared/editor/LookAndFeel.h"
 
+#include "shared/editor/DisplayTextComponent.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
+
 #include "FontData.h"
 
 #include <algorithm>
@@ -126,7 +129,11 @@ void LookAndFeel::setLibraryDefaultColours()
     // here, in this order: change-log window and its text display, tooltip line, icon buttons,
     // header, footer, presets bar. A component's rows come with the component.
 
-    // Change-log window and text display: rows go here.
+    // Change-log window and text display.
+    setColour (UpdateChangeLogComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (UpdateChangeLogComponent::textColourId, juce::Colour (0xffeeeeee));
+    setColour (DisplayTextComponent::backgroundColourId, juce::Colour (0xff111111).darker (0.4f));
+    setColour (DisplayTextComponent::textColourId, juce::Colour (0xffeeeeee));
 
     // Tooltip line: rows go here.
 
