@@ -16,7 +16,7 @@ VornAudioProcessorEditor::~VornAudioProcessorEditor() = default;
 
 void VornAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (findColour (juce::ResizableWindow::backgroundColourId));
+    g.fillAll (editorLookAndFeel->lookAndFeel.backgroundColour);
 }
 
 void VornAudioProcessorEditor::resized()

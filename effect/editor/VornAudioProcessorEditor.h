@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effect/editor/SharedVornLookAndFeel.h"
 #include "shared/editor/PluginEditor.h"
 
 namespace bv::Vorn
@@ -8,7 +9,7 @@ class VornAudioProcessor;
 
 /** Vorn's editor window on the library's editor base: its size rules (200 x 200 up to
     10000 x 10000 at a width-to-height ratio of 2.3) around the framework's generic parameter
-    controls, until the product's own panels take their place. */
+    controls, drawn in Vorn's look, until the product's own panels take their place. */
 class VornAudioProcessorEditor : public pluginCore::PluginEditor
 {
 public:
@@ -20,6 +21,9 @@ public:
     SizeLimits getSizeLimits() override;
     double getFixedAspectRatio() override;
 
+    /** Vorn's look, shared by every open editor and made the default before any control exists,
+        so the editor and everything in it draw with it. */
+    juce::SharedResourcePointer<SharedVornLookAndFeel> editorLookAndFeel;
     VornAudioProcessor& audioProcessor;
     juce::GenericAudioProcessorEditor parameterControls;
 

@@ -1,6 +1,8 @@
 #include "effect/editor/VornLookAndFeel.h"
 
+#include "shared/editor/DisplayTextComponent.h"
 #include "shared/editor/GenericComponentAnimator.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
 
 #include <cmath>
 
@@ -143,8 +145,13 @@ void VornLookAndFeel::setColourScheme()
     setColour (juce::PopupMenu::highlightedTextColourId, b);
     setColour (juce::ScrollBar::thumbColourId, b.contrasting (0.2f));
 
-    // The library's own components, in this order: change-log window and its text display,
-    // tooltip line, header, presets bar, footer. Their rows come with the components.
+    // The library's own components.
+    setColour (pluginCore::UpdateChangeLogComponent::backgroundColourId, b.darker (0.1f));
+    setColour (pluginCore::UpdateChangeLogComponent::textColourId, juce::Colours::white);
+    setColour (pluginCore::DisplayTextComponent::backgroundColourId, b.darker (0.4f));
+    setColour (pluginCore::DisplayTextComponent::textColourId, juce::Colours::white);
+
+    // Tooltip line, header, presets bar and footer: rows go here, in this order.
 }
 
 bool VornLookAndFeel::hasLabelStyle (const juce::Component& component)

@@ -108,6 +108,11 @@ struct ButtonFontCase
     float expectedHeight;
 };
 
+void PrintTo (const ButtonFontCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << "\" " << c.width << " x " << c.height;
+}
+
 class TextButtonFont : public ::testing::TestWithParam<ButtonFontCase>
 {
 };
@@ -154,6 +159,11 @@ struct LabelFontCase
     float expectedHeight;
     bool expectEmphasis;
 };
+
+void PrintTo (const LabelFontCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LabelFont : public ::testing::TestWithParam<LabelFontCase>
 {
@@ -263,6 +273,11 @@ struct LabelDrawCase
     int textGreenMin;  // range of the brightest green inside the label
     int textGreenMax;
 };
+
+void PrintTo (const LabelDrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LabelDrawing : public ::testing::TestWithParam<LabelDrawCase>
 {

@@ -1,8 +1,13 @@
 // The product's colour scheme, checked as one table against the look-and-feel.
 #include "VornLookFixture.h"
 
+#include "shared/editor/DisplayTextComponent.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
+
 #include <vector>
 
+using bv::pluginCore::DisplayTextComponent;
+using bv::pluginCore::UpdateChangeLogComponent;
 using bv::Vorn::VornLookAndFeel;
 
 namespace
@@ -41,8 +46,11 @@ const std::vector<SchemeRow>& schemeTable()
         { "menu highlight", juce::PopupMenu::highlightedBackgroundColourId, 0xffffcad2 },
         { "menu highlighted text", juce::PopupMenu::highlightedTextColourId, 0xff3a3a3a },
         { "scroll bar thumb", juce::ScrollBar::thumbColourId, 0xff626262 },
-        // The library's own components (change-log window, tooltip line, header, presets bar,
-        // footer) add their rows here with their classes.
+        { "change-log background", UpdateChangeLogComponent::backgroundColourId, 0xff343434 },
+        { "change-log text", UpdateChangeLogComponent::textColourId, 0xffffffff },
+        { "text display background", DisplayTextComponent::backgroundColourId, 0xff292929 },
+        { "text display text", DisplayTextComponent::textColourId, 0xffffffff },
+        // The tooltip line, header, presets bar and footer add their rows here with their classes.
     };
 
     return rows;

@@ -79,6 +79,11 @@ struct FontCase
     float height;
 };
 
+void PrintTo (const FontCase& c, std::ostream* os)
+{
+    *os << "editor width " << c.editorWidth;
+}
+
 class PopupMenuFont : public ::testing::TestWithParam<FontCase>
 {
 };
@@ -333,6 +338,11 @@ struct SeparatorCase
     int height;
     int row; // -1: nothing drawn
 };
+
+void PrintTo (const SeparatorCase& c, std::ostream* os)
+{
+    *os << "height " << c.height;
+}
 
 class PopupMenuSeparator : public ::testing::TestWithParam<SeparatorCase>
 {

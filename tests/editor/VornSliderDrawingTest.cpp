@@ -80,6 +80,11 @@ struct KnobCase
     float trackAngle;  // a point on the ring expected in the track colour
 };
 
+void PrintTo (const KnobCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class KnobValues : public KnobPanel, public ::testing::WithParamInterface<KnobCase>
 {
 };
@@ -416,6 +421,11 @@ struct LayoutCase
     double widthFactor; // 0: property absent
     juce::Rectangle<int> textBox, sliderBounds;
 };
+
+void PrintTo (const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SliderLayouts : public ::testing::TestWithParam<LayoutCase>
 {

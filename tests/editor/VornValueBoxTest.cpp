@@ -91,6 +91,11 @@ struct TypedValue
     const char* shown;
 };
 
+void PrintTo (const TypedValue& c, std::ostream* os)
+{
+    *os << '"' << c.typed << '"';
+}
+
 class ValueBoxEditing : public ValueBoxPanel, public ::testing::WithParamInterface<TypedValue>
 {
 };
