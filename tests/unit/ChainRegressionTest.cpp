@@ -223,7 +223,8 @@ Fingerprint fingerprintOf (const juce::AudioBuffer<float>& output)
 //==============================================================================
 juce::File referenceFile()
 {
-    return juce::File (__FILE__).getParentDirectory().getSiblingFile ("data").getChildFile ("chain_reference.bin");
+    // Not found through __FILE__: the compiler cache makes that path relative to the build folder.
+    return juce::File (VORN_TEST_DATA_DIR).getChildFile ("chain_reference.bin");
 }
 
 constexpr int formatVersion = 1;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vorn::test
+{
+/** Writes the image as <name>.png into the folder named by VORN_TEST_PNG_DIR, when that is set,
+    so the drawings the tests probe can be looked at. Does nothing otherwise. */
+inline void savePngIfAsked (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VORN_TEST_PNG_DIR", {});
+
+    if (folder.isEmpty() || ! image.isValid())
+        return;
+
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (auto out = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *out);
+}
+
+/** The brightest green channel in a region. */
+inline int brightestGreen (const juce::Image& image, juce::Rectangle<int> area)
+{
+    int brightest = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            brightest = juce::jmax (brightest, (int) image.getPixelAt (x, y).getGreen());
+
+    return brightest;
+}
+} // namespace vorn::test
