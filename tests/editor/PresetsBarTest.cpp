@@ -1,7 +1,7 @@
 // The presets bar over a real folder tree: what the menu lists and allows, the arrows, the name
 // button, and what each menu choice does.
 #include "MessageLoop.h"
-#include "PeerMouse.h"
+#include "MouseDriver.h"
 #include "ProcessorHarness.h"
 
 #include "shared/editor/PresetsBar.h"
@@ -136,12 +136,15 @@ struct PresetsBarTest : ::testing::Test
 
     juce::String shownName() { return bar.nameButton.getButtonText(); }
 
+    void clickCentre (juce::Component& c) { mouse.click (c, c.getLocalBounds().toFloat().getCentre()); }
+
     float driveValue() { return processor.parameters.getRawParameterValue ("drive")->load(); }
 
     bv::Vorn::VornAudioProcessor processor;
     PresetsManager& manager = processor.presetsManager;
     LoadLog log;
     PresetsBar bar { manager };
+    vorn::test::MouseDriver mouse;
     const juce::File& user = manager.userPresetsFolder;
     const juce::File& factory = manager.factoryPresetsFolder;
     const juce::File& designer = manager.designerPresetsFolder;
@@ -158,9 +161,9 @@ TEST_F (PresetsBarTest, WithNoPresetsTheMenuHoldsOnlyTheFixedItemsAndTheArrowsDo
     EXPECT_EQ (bar.firstPresetItemId, 5);
 
     bar.setBounds (0, 0, 300, 30);
-    vorn::test::ScopedDesktopWindow window (bar);
-    vorn::test::click (bar.nextButton);
-    vorn::test::click (bar.previousButton);
+    vorn::test::TestWindow window (bar);
+    clickCentre (bar.nextButton);
+    clickCentre (bar.previousButton);
     EXPECT_TRUE (log.loads.isEmpty());
     EXPECT_EQ (manager.currentPresetFile, juce::File());
 }
@@ -332,7 +335,7 @@ TEST_F (PresetsBarTest, ArrowsWrapAtBothEndsAndStartOverWhenTheCurrentPresetIsNo
     bar.rebuildPresetsMenu();
 
     bar.setBounds (0, 0, 300, 30);
-    vorn::test::ScopedDesktopWindow window (bar);
+    vorn::test::TestWindow window (bar);
 
     const struct
     {
@@ -354,7 +357,7 @@ TEST_F (PresetsBarTest, ArrowsWrapAtBothEndsAndStartOverWhenTheCurrentPresetIsNo
     for (const auto& t : cases)
     {
         manager.currentPresetFile = t.current;
-        vorn::test::click (t.arrow);
+        clickCentre (t.arrow);
         EXPECT_EQ (manager.currentPresetFile, t.expected) << t.current.getFileName() << " " << t.arrow.getName();
     }
 }
@@ -501,9 +504,9 @@ TEST_F (PresetsBarTest, ClickingTheNameOpensTheMenuBelowIt)
 {
     writePreset (user, "a.bvpreset");
     bar.setBounds (0, 0, 400, 40);
-    vorn::test::ScopedDesktopWindow window (bar);
+    vorn::test::TestWindow window (bar);
 
-    vorn::test::click (bar.nameButton);
+    clickCentre (bar.nameButton);
     pumpMessageLoop (50);
 
     juce::Component* menuWindow = nullptr;
