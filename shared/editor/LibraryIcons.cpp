@@ -1,39 +1,21 @@
 #include "LibraryIcons.h"
 
+#include "IconData.h"
+
 namespace bv::pluginCore
 {
-// Stand-in drawings until the embedded icon data is part of the build.
-juce::Path LibraryIcons::chevron()
+namespace
 {
-    juce::Path p;
-    p.startNewSubPath (0.30f, 0.10f);
-    p.lineTo (0.75f, 0.50f);
-    p.lineTo (0.30f, 0.90f);
-    p.lineTo (0.22f, 0.82f);
-    p.lineTo (0.58f, 0.50f);
-    p.lineTo (0.22f, 0.18f);
-    p.closeSubPath();
-    return p;
-}
+    juce::Path fromData (const char* data, int size)
+    {
+        juce::Path p;
+        p.loadPathFromData (data, (size_t) size);
+        return p;
+    }
+} // namespace
 
-juce::Path LibraryIcons::wordmark()
-{
-    juce::Path p;
-    p.addRoundedRectangle (0.0f, 0.0f, 4.0f, 1.0f, 0.2f);
-    return p;
-}
-
-juce::Path LibraryIcons::undoArrow()
-{
-    juce::Path p;
-    p.addArrow ({ 1.0f, 0.5f, 0.0f, 0.5f }, 0.2f, 0.6f, 0.4f);
-    return p;
-}
-
-juce::Path LibraryIcons::redoArrow()
-{
-    auto p = undoArrow();
-    p.applyTransform (juce::AffineTransform::scale (-1.0f, 1.0f));
-    return p;
-}
+juce::Path LibraryIcons::chevron()   { return fromData (IconData::Chevron_path, IconData::Chevron_pathSize); }
+juce::Path LibraryIcons::wordmark()  { return fromData (IconData::Wordmark_path, IconData::Wordmark_pathSize); }
+juce::Path LibraryIcons::undoArrow() { return fromData (IconData::Undo_path, IconData::Undo_pathSize); }
+juce::Path LibraryIcons::redoArrow() { return fromData (IconData::Redo_path, IconData::Redo_pathSize); }
 } // namespace bv::pluginCore
