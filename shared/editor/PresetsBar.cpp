@@ -126,8 +126,20 @@ bool PresetsBar::addPresetFolderToMenu (juce::PopupMenu& menu, const juce::File&
         return false;
 
     auto entries = PresetFolderWalk::visibleEntries (folder);
-    juce::File::NaturalFileComparator naturalOrder { false };
-    entries.sort (naturalOrder);
+    // Natural order of the full paths, letter case aside, files and folders interleaved (said
+    // here rather than left to the framework's comparator, whose case rule depends on a macro).
+    struct NaturalPathOrder
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            const auto order = a.getFullPathName().compareNatural (b.getFullPathName(), false);
+
+            // "a" and "A" are two files here: keep them in a fixed order.
+            return order != 0 ? order : a.getFullPathName().compare (b.getFullPathName());
+        }
+    } naturalOrder;
+
+    entries.sort (naturalOrder, true);
 
     const auto current = presetsManager.currentPresetFile;
 

@@ -173,6 +173,7 @@ TEST_F (PresetsBarTest, MenuListsThePresetsOfEachFolderInNaturalOrderWithSubMenu
     writePreset (user, "b 10.bvpreset");
     writePreset (user, "B 2.bvpreset");
     writePreset (user, "a.bvpreset");
+    writePreset (user, "A.bvpreset");              // another file here, of the same rank
     writePreset (user, "Between/inside.bvpreset"); // a folder sorted among the files
     writePreset (user, ".hidden.bvpreset");
     writePreset (user, ".HiddenFolder/y.bvpreset");
@@ -187,24 +188,25 @@ TEST_F (PresetsBarTest, MenuListsThePresetsOfEachFolderInNaturalOrderWithSubMenu
     writePreset (factory, "Sub/Deep/Deeper/d.bvpreset");
 
     EXPECT_EQ (menu(), withFixed ({ "# User Presets",
-                                    "5 a",
-                                    "6 B 2",
-                                    "7 b 10",
+                                    "5 A",
+                                    "6 a",
+                                    "7 B 2",
+                                    "8 b 10",
                                     "> Between",
-                                    "  8 inside",
+                                    "  9 inside",
                                     "# Belvik Presets",
-                                    "9 init",
+                                    "10 init",
                                     "> Sub",
                                     "  > Deep",
                                     "    > Deeper",
-                                    "      10 d",
-                                    "11 Warm" },
+                                    "      11 d",
+                                    "12 Warm" },
                                   { "1 Save (off)", "2 Save as...", "---", "3 Init", "4 Show presets location..." }));
 
-    ASSERT_EQ (bar.menuFiles.size(), 7);
-    EXPECT_EQ (bar.menuFiles[0], user.getChildFile ("a.bvpreset"));
-    EXPECT_EQ (bar.menuFiles[3], user.getChildFile ("Between/inside.bvpreset"));
-    EXPECT_EQ (bar.menuFiles[5], factory.getChildFile ("Sub/Deep/Deeper/d.bvpreset"));
+    ASSERT_EQ (bar.menuFiles.size(), 8);
+    EXPECT_EQ (bar.menuFiles[1], user.getChildFile ("a.bvpreset"));
+    EXPECT_EQ (bar.menuFiles[4], user.getChildFile ("Between/inside.bvpreset"));
+    EXPECT_EQ (bar.menuFiles[6], factory.getChildFile ("Sub/Deep/Deeper/d.bvpreset"));
 
     // The designer section appears once its folder holds a preset, however deep.
     writePreset (designer, "Guest/One/x.bvpreset");
