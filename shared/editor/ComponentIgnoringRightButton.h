@@ -8,8 +8,9 @@ namespace bv::pluginCore
 {
 /** A component of type T that does not react to right-button clicks, nor to clicks made with
     control, alt and command held together (the host's own shortcuts). Only the component's own
-    handling is filtered: mouse listeners registered on it still see every event. A drag or release
-    that belongs to an ignored press is ignored too, so a right-drag cannot move a control. */
+    handling is filtered: mouse listeners registered on it still see every event. The drag and the
+    release that belong to an ignored press are ignored too, so that a right-drag cannot make a
+    button look pressed or release a press it never saw. */
 template <typename T>
 class ComponentIgnoringRightButton : public T
 {
