@@ -7,11 +7,10 @@ namespace bv::Vorn
 {
 namespace
 {
-    // A cutoff of zero or below makes the ladder unstable, and one at or past Nyquist means nothing.
-    // At 22.05 kHz the top of the High Cut's range lies past Nyquist; from 44.1 kHz up no setting
-    // reaches the upper limit.
+    // A cutoff of zero or below (or NaN) makes the ladder unstable. There is no upper limit: the
+    // ladder stays stable past Nyquist (its cutoff only sets a pole between 0 and 1), and lowering
+    // a cutoff there would change what the open High Cut sounds like at 22.05 or 32 kHz.
     constexpr float lowestCutoffHz = 1.0f;
-    constexpr double highestCutoffPerSampleRate = 0.49;
 
     // The framework's ladder saturates its input harder by default; the cuts should stay clean.
     constexpr float ladderDrive = 1.0f;
@@ -53,7 +52,6 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int nu
     highCutFilter.setDrive (ladderDrive);
     lowCutFilter.setDrive (ladderDrive);
 
-    // The limit below Nyquist moves with the sample rate.
     highCutFilter.setCutoffFrequencyHz (limitCutoff (requestedHighCutHz));
     lowCutFilter.setCutoffFrequencyHz (limitCutoff (requestedLowCutHz));
 
@@ -61,12 +59,9 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int nu
     lowCutFilter.reset();
 }
 
-float FilterStage::limitCutoff (float hz) const noexcept
+float FilterStage::limitCutoff (float hz) noexcept
 {
-    if (! (hz >= lowestCutoffHz)) // also catches NaN
-        return lowestCutoffHz;
-
-    return juce::jmin (hz, (float) (highestCutoffPerSampleRate * sampleRate));
+    return hz >= lowestCutoffHz ? hz : lowestCutoffHz; // NaN gives the lowest cutoff too
 }
 
 void FilterStage::setParameters (const FilterParameters& p, float resonance) noexcept

@@ -31,7 +31,7 @@ public:
 
     /** Takes the switches and cutoffs for the coming block, and the resonance (0 to 1) of both
         ladders: 0 for a plain filter, or what Drive lends the signal's filters. Cutoffs are kept
-        within 1 Hz and just below half the sample rate, the resonance within 0 to 1. */
+        at 1 Hz or above, the resonance within 0 to 1. */
     void setParameters (const FilterParameters& p, float resonance = 0.0f) noexcept;
 
     /** Filters the channels in place, at most as many as the stage was prepared for. Does nothing
@@ -48,7 +48,7 @@ public:
 private:
     using SwitchFade = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
 
-    float limitCutoff (float hz) const noexcept;
+    static float limitCutoff (float hz) noexcept;
 
     /** True once a switch's fade has ended, on or off: its mixer would then give back exactly
         the filtered signal or the input. */

@@ -22,9 +22,11 @@ namespace
     constexpr double glideSeconds = 0.01;
 
     // Past Nyquist the bilinear transform's tangent changes sign and the biquad's poles leave the
-    // unit circle; inside the cross feedback that blows up within milliseconds. 0.47 of the rate
-    // still lets a 20 kHz cutoff through untouched at 44.1 kHz.
-    constexpr double highestCutoffRatio = 0.47;
+    // unit circle; inside the cross feedback that blows up within milliseconds. Close below it the
+    // poles sit just inside the circle, and once the coefficients are rounded to single precision
+    // they leave it from about 0.49999 of the rate on; 0.4999 keeps them clearly inside and moves
+    // no cutoff that was already stable.
+    constexpr double highestCutoffRatio = 0.4999;
     constexpr double lowestCutoffHz = 1.0;
 
     void install (juce::IIRFilter& left, juce::IIRFilter& right, const juce::IIRCoefficients& coefficients) noexcept

@@ -2,6 +2,9 @@
 
 #include "ParameterIds.h"
 
+#include "shared/processor/FiniteParameterBool.h"
+#include "shared/processor/FiniteParameterChoice.h"
+#include "shared/processor/FiniteParameterFloat.h"
 #include "shared/processor/ParameterAttributes.h"
 
 namespace bv::Vorn::VornParams
@@ -20,7 +23,7 @@ namespace
     void addSwitch (Parameters& list, const juce::String& id, const juce::String& name, bool defaultOn,
                     const juce::String& onText, const juce::String& offText)
     {
-        list.push_back (std::make_unique<juce::AudioParameterBool> (
+        list.push_back (std::make_unique<pluginCore::FiniteParameterBool> (
             idOf (id), name, defaultOn, pluginCore::getBoolParameterAttributes (onText, offText)));
     }
 
@@ -29,14 +32,14 @@ namespace
                    float skew, float defaultValue, const juce::AudioParameterFloatAttributes& attributes,
                    const juce::String& label)
     {
-        list.push_back (std::make_unique<juce::AudioParameterFloat> (
+        list.push_back (std::make_unique<pluginCore::FiniteParameterFloat> (
             idOf (id), name, juce::NormalisableRange<float> (start, end, 0.0f, skew), defaultValue,
             attributes.withLabel (label)));
     }
 
     void addChoice (Parameters& list, const juce::String& id, const juce::String& name, const juce::StringArray& choices)
     {
-        list.push_back (std::make_unique<juce::AudioParameterChoice> (idOf (id), name, choices, 0));
+        list.push_back (std::make_unique<pluginCore::FiniteParameterChoice> (idOf (id), name, choices, 0));
     }
 } // namespace
 

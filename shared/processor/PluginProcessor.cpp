@@ -234,20 +234,38 @@ std::unique_ptr<juce::XmlElement> PluginProcessor::createStateXml()
 
 juce::ValueTree PluginProcessor::parameterStateFrom (const juce::XmlElement& paramsXml) const
 {
+    // Only the entries of our own parameters are taken, and of each only its identifier and value:
+    // anything else would be written back into every later state, and the framework writes
+    // non-ASCII text back as character references, so a preset just under the size limit would
+    // give a state over it, which the next load refuses.
+    static const juce::Identifier entryType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
     juce::ValueTree tree (parameters.state.getType());
-    tree.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (paramsXml), nullptr);
 
-    // A stored "nan" or "inf" would reach the audio path as it is: such a value falls back to the
-    // parameter's default.
-    for (auto child : tree)
+    for (auto* entry : paramsXml.getChildIterator())
     {
-        auto* parameter = parameters.getParameter (child.getProperty ("id").toString());
+        const auto id = entry->getStringAttribute (idProperty);
+        auto* parameter = parameters.getParameter (id);
 
-        if (parameter == nullptr || ! child.hasProperty ("value"))
+        // The first entry of a parameter is the one the framework would read.
+        if (parameter == nullptr || tree.getChildWithProperty (idProperty, id).isValid())
             continue;
 
-        if (! std::isfinite (child.getProperty ("value").toString().getDoubleValue()))
-            child.setProperty ("value", parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+        juce::ValueTree kept (entryType);
+        kept.setProperty (idProperty, id, nullptr);
+
+        if (entry->hasAttribute (valueProperty))
+        {
+            // A stored "nan" or "inf" would reach the audio path as it is: such a value falls
+            // back to the parameter's default.
+            const auto text = entry->getStringAttribute (valueProperty);
+            kept.setProperty (valueProperty,
+                              std::isfinite (text.getDoubleValue()) ? juce::var (text)
+                                                                     : juce::var (parameter->convertFrom0to1 (parameter->getDefaultValue())),
+                              nullptr);
+        }
+
+        tree.appendChild (kept, nullptr);
     }
 
     return tree;

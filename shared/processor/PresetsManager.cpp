@@ -28,6 +28,46 @@ namespace
     }
 } // namespace
 
+/** Reports, on the message thread, the changes made on other threads. */
+class PresetsManager::ChangeReporter : private juce::Timer
+{
+public:
+    explicit ChangeReporter (PresetsManager& m) : manager (&m) { startTimer (reportIntervalMs); }
+
+    /** Stops the reports. A report under way ends first, so the manager may go once this returns. */
+    static void release (std::unique_ptr<ChangeReporter> reporter)
+    {
+        {
+            const std::lock_guard<std::mutex> lock (reporter->managerLock);
+            reporter->manager = nullptr;
+        }
+
+        reporter->stopTimer();
+
+        // The framework picks a due timer and then calls it outside its own lock, so a timer
+        // stopped on another thread may still be called once: one stopped off the message thread
+        // lives on until the message thread deletes it.
+        if (isMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+            return;
+
+        juce::MessageManager::callAsync ([late = std::shared_ptr<ChangeReporter> (reporter.release())] {});
+    }
+
+private:
+    void timerCallback() override
+    {
+        const std::lock_guard<std::mutex> lock (managerLock);
+
+        if (manager != nullptr)
+            manager->reportChanges();
+    }
+
+    static constexpr int reportIntervalMs = 50;
+
+    std::mutex managerLock;
+    PresetsManager* manager;
+};
+
 PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& locations)
     : processor (owner),
       factoryPresetsFolder (locations.factoryPresetsFolder),
@@ -46,42 +86,87 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
         openSystemSaveDialog (fileChooser, folder, pattern, std::move (onChosen));
     };
 
-    dirtyFlagWatcher.startTimer (50);
+    askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
+    {
+        // Without a display nobody can answer, and nothing is replaced unasked.
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            onAnswer (false);
+            return;
+        }
+
+        // The window dies with the manager, as the save dialog does.
+        replaceQuestionWindow = std::make_unique<juce::AlertWindow> (
+            TRANS ("File already exists"),
+            TRANS ("There's already a file called: FLNM").replace ("FLNM", existing.getFullPathName()) + "\n\n"
+                + TRANS ("Are you sure you want to overwrite it?"),
+            juce::MessageBoxIconType::WarningIcon);
+        replaceQuestionWindow->addButton (TRANS ("Overwrite"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+        replaceQuestionWindow->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+        juce::WeakReference<PresetsManager> self (this);
+        replaceQuestionWindow->enterModalState (true,
+                                                juce::ModalCallbackFunction::create ([self, answer = std::move (onAnswer)] (int result)
+                                                {
+                                                    if (self != nullptr)
+                                                        answer (result == 1);
+                                                }),
+                                                false);
+    };
+
+    changeReporter = std::make_unique<ChangeReporter> (*this);
 }
 
 PresetsManager::~PresetsManager()
 {
-    dirtyFlagWatcher.stopTimer();
+    ChangeReporter::release (std::move (changeReporter));
+    replaceQuestionWindow.reset();
     fileChooser.reset();
 }
 
-//==============================================================================
+bool PresetsManager::isMessageThread() noexcept
+{
+    // The framework's own check takes a mutex, which the audio thread must not; the thread it
+    // names as the message thread can be read without one.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->getCurrentMessageThread() == juce::Thread::getCurrentThreadId();
+}
+
 void PresetsManager::markDirty()
 {
     bool wasDirty = false;
 
-    // Several threads may move parameters at once: only the one that flips the flag reports it,
-    // and only on the message thread; elsewhere the watcher's timer does. (The framework's own
-    // message-thread check takes a lock, hence the thread id kept from construction.)
-    if (dirty.compare_exchange_strong (wasDirty, true) && juce::Thread::getCurrentThreadId() == messageThreadId)
-        reportDirtyIfChanged();
+    // Several threads may move parameters at once: only the one that flips the flag reports it.
+    if (dirty.compare_exchange_strong (wasDirty, true) && isMessageThread())
+        reportChanges();
 }
 
 void PresetsManager::setDirty (bool isDirty)
 {
     dirty = isDirty;
-    reportDirtyIfChanged();
+
+    if (isMessageThread())
+        reportChanges();
 }
 
-void PresetsManager::reportDirtyIfChanged()
+void PresetsManager::reportChanges()
 {
     const bool isDirty = dirty.load();
 
-    if (isDirty == reportedDirty)
-        return;
+    if (reportedDirty.exchange (isDirty) != isDirty)
+        listeners.call ([this, isDirty] (Listener& l) { l.presetDirtyStateChanged (this, isDirty); });
 
-    reportedDirty = isDirty;
-    listeners.call ([this, isDirty] (Listener& l) { l.presetDirtyStateChanged (this, isDirty); });
+    if (hasPendingLoad.exchange (false))
+    {
+        juce::File loaded;
+
+        {
+            const std::lock_guard<std::mutex> lock (pendingLoadLock);
+            std::swap (loaded, pendingLoad);
+        }
+
+        listeners.call ([this, &loaded] (Listener& l) { l.presetLoaded (this, loaded); });
+    }
 }
 
 //==============================================================================
@@ -95,7 +180,21 @@ bool PresetsManager::loadPreset (const juce::File& file)
     currentPresetFile = file;
     processor.restoreStateFromXml (*xml);
     setDirty (false);
-    listeners.call ([this, &file] (Listener& l) { l.presetLoaded (this, file); });
+
+    if (isMessageThread())
+    {
+        listeners.call ([this, &file] (Listener& l) { l.presetLoaded (this, file); });
+    }
+    else
+    {
+        {
+            const std::lock_guard<std::mutex> lock (pendingLoadLock);
+            pendingLoad = file;
+        }
+
+        hasPendingLoad = true;
+    }
+
     return true;
 }
 
@@ -130,14 +229,35 @@ void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)
     if (chosen == juce::File())
         return;
 
-    // Without the extension the preset would never show in the presets menu.
-    if (! hasExtension (chosen, presetFileExtension))
-        chosen = chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
+    if (hasExtension (chosen, presetFileExtension))
+    {
+        saveChosenPreset (chosen, loadAfterSaving);
+        return;
+    }
 
-    if (chosen.isAChildOf (userPresetsFolder))
-        lastSaveAsFolder = chosen.getParentDirectory();
+    // Without the extension the preset would never show in the presets menu. The dialogs check for
+    // an existing file under the name as typed, so a file under the full name is asked about here.
+    const auto preset = chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
 
-    savePreset (chosen, loadAfterSaving);
+    if (! preset.exists())
+    {
+        saveChosenPreset (preset, loadAfterSaving);
+        return;
+    }
+
+    askToReplace (preset, [this, preset, loadAfterSaving] (bool replace)
+    {
+        if (replace)
+            saveChosenPreset (preset, loadAfterSaving);
+    });
+}
+
+void PresetsManager::saveChosenPreset (const juce::File& preset, bool loadAfterSaving)
+{
+    if (preset.isAChildOf (userPresetsFolder))
+        lastSaveAsFolder = preset.getParentDirectory();
+
+    savePreset (preset, loadAfterSaving);
 }
 
 //==============================================================================
@@ -165,7 +285,8 @@ bool PresetsManager::isPresetPathAllowed (const juce::File& file) const
     const bool inside = file.isAChildOf (factoryPresetsFolder) || file.isAChildOf (userPresetsFolder)
                      || file.isAChildOf (designerPresetsFolder);
 
-    return inside && hasExtension (file, presetFileExtension)
-        && (! file.exists() || platform::isRegularFile (file));
+    // An existing file is taken whatever its name (presets saved without the extension are still
+    // presets) as long as reading it ends; a missing one must at least be named as a preset.
+    return inside && (file.exists() ? platform::isRegularFile (file) : hasExtension (file, presetFileExtension));
 }
 } // namespace bv::pluginCore

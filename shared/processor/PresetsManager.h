@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 namespace bv::pluginCore
 {
@@ -13,8 +15,9 @@ class PluginProcessor;
 
 /** Knows the preset folders, the current preset and whether the sound changed since it was loaded
     or saved (the changed flag); loads and saves preset files and tells its listeners about both.
-    Everything but markDirty() runs on the message thread, and listeners are only ever called
-    there: a change made on another thread is reported by a message-thread timer. */
+    Hosts may build the processor and apply a state on a thread of their own, and automation
+    moves parameters on any thread; listeners are only ever called on the framework's message
+    thread, whatever thread made the change (a message-thread timer reports the others). */
 class PresetsManager
 {
 public:
@@ -30,6 +33,9 @@ public:
         file, or an empty one when the user cancelled. */
     using SaveDialog = std::function<void (const juce::File& startFolder, const juce::String& filePattern,
                                            std::function<void (const juce::File&)> onChosen)>;
+
+    /** Asks whether an existing file may be replaced, and calls back with true only if so. */
+    using ReplaceQuestion = std::function<void (const juce::File& existing, std::function<void (bool replace)> onAnswer)>;
 
     /** Copies the locations and creates the factory, user and designer folders where missing. */
     PresetsManager (PluginProcessor& processor, const PresetLocations& locations);
@@ -51,8 +57,9 @@ public:
         are followed, but no folder is visited twice, so a link loop ends. */
     bool hasPresetFiles (const juce::File& folder) const;
 
-    /** Whether a path may name a preset of ours: a preset file inside one of the three folders
-        (it need not exist yet). Paths from stored state must pass this before they are used. */
+    /** Whether a path may name a preset of ours: a regular file inside one of the three folders,
+        or a missing file there named with the preset extension. Paths from stored state must pass
+        this before they are used. */
     bool isPresetPathAllowed (const juce::File& file) const;
 
     /** Whether a path read from stored state is short and shallow enough to be handed to the
@@ -60,11 +67,12 @@ public:
         depth, so a crafted path of a megabyte would hold the message thread for minutes. */
     static bool isPlausiblePathText (const juce::String& text);
 
-    /** Sets the changed flag, from any thread. Only the change from clean to changed is
-        reported; from another thread it is reported shortly after, on the message thread. */
+    /** Sets the changed flag, from any thread, without locking or allocating. Only the change
+        from clean to changed is reported: at once on the message thread, else by the next tick of
+        a message-thread timer. */
     void markDirty();
 
-    /** Sets the changed flag to a value and reports it if it changed. Message thread only. */
+    /** Sets the changed flag to a value; a change is reported as markDirty() reports it. */
     void setDirty (bool isDirty);
 
     std::unique_ptr<juce::FileChooser> fileChooser;
@@ -84,21 +92,33 @@ public:
     /** The dialog savePresetAs() opens; the operating system's by default. */
     SaveDialog saveDialog;
 
+    /** Asked by savePresetAs() before it replaces a file that the dialog could not warn about;
+        an alert window of the framework by default. */
+    ReplaceQuestion askToReplace;
+
 private:
-    void reportDirtyIfChanged();
+    class ChangeReporter;
+
+    /** Whether the calling thread is the framework's message thread, answered without a lock. */
+    static bool isMessageThread() noexcept;
+
+    /** Tells the listeners what changed since they were last told. Message thread only. */
+    void reportChanges();
     void saveChosenFile (juce::File chosen, bool loadAfterSaving);
+    void saveChosenPreset (const juce::File& preset, bool loadAfterSaving);
 
-    struct DirtyFlagWatcher : juce::Timer
-    {
-        explicit DirtyFlagWatcher (PresetsManager& m) : manager (m) {}
-        void timerCallback() override { manager.reportDirtyIfChanged(); }
-        PresetsManager& manager;
-    };
+    // What the listeners were last told; read and written on the message thread only.
+    std::atomic<bool> reportedDirty { false };
 
-    const juce::Thread::ThreadID messageThreadId = juce::Thread::getCurrentThreadId();
-    bool reportedDirty = false;
-    DirtyFlagWatcher dirtyFlagWatcher { *this };
+    // A preset loaded on another thread, reported by the timer.
+    std::mutex pendingLoadLock;
+    juce::File pendingLoad;
+    std::atomic<bool> hasPendingLoad { false };
 
+    std::unique_ptr<ChangeReporter> changeReporter;
+    std::unique_ptr<juce::AlertWindow> replaceQuestionWindow;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetsManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsManager)
 };
 } // namespace bv::pluginCore

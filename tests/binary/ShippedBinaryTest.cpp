@@ -3,6 +3,7 @@
 // their identifiers and defaults, the buses, the latency and a clean pass of audio. A fault here (a
 // bundle that will not load, a renamed, re-keyed or reordered parameter, a wrong default) breaks
 // every saved session, and no unit test of the processor can see it.
+#include "AllocationCounter.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iterator>
+
+#include <dlfcn.h>
 
 namespace
 {
@@ -356,6 +359,76 @@ TEST_P (ShippedBinary, StateSurvivesAFreshInstanceByteForByte)
     juce::MemoryBlock savedAgain;
     fresh->getStateInformation (savedAgain);
     EXPECT_EQ (savedAgain, saved);
+}
+
+// What a host sees of the audio thread: after the first block, the plug-in's process call, the
+// format's wrapper included, allocates and frees nothing, also while parameters move. The counter
+// sees the loaded binary's calls to the allocator, not only Vorn's own code.
+TEST_P (ShippedBinary, ProcessesWithoutAllocatingAfterTheFirstBlock)
+{
+    const auto parameters = ownParameters (*instance);
+    ASSERT_FALSE (parameters.isEmpty());
+
+    instance->prepareToPlay (sampleRate, blockSize);
+
+    auto signal = vorn::test::makeNoise (blockSize, 0.25f);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    const auto processOneBlock = [&]
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            block.copyFrom (ch, 0, signal, ch, 0, blockSize);
+
+        instance->processBlock (block, midi);
+    };
+
+    processOneBlock();
+
+    long allocations = 0, deallocations = 0;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        // As automation would: one parameter moves before every few blocks.
+        if (i % 4 == 0)
+            parameters[(i / 4) % parameters.size()]->setValue ((float) (i % 9) / 8.0f);
+
+        const vorn::test::ScopedAllocationCount counter;
+        processOneBlock();
+        allocations += counter.count();
+        deallocations += counter.deallocations();
+    }
+
+    instance->releaseResources();
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (deallocations, 0);
+    EXPECT_TRUE (vorn::test::allFinite (block));
+}
+
+// The counter itself sees what a loaded binary allocates: the framework's hosting code is in this
+// executable, but a C library call made through a symbol lookup at run time stands for a call from
+// a loaded module.
+TEST (ScopedAllocationCount, SeesAllocationsMadeThroughTheDynamicLinker)
+{
+    using Allocate = void* (*) (size_t);
+    using Release = void (*) (void*);
+    auto* allocate = reinterpret_cast<Allocate> (dlsym (RTLD_DEFAULT, "malloc"));
+    auto* release = reinterpret_cast<Release> (dlsym (RTLD_DEFAULT, "free"));
+    ASSERT_NE (allocate, nullptr);
+    ASSERT_NE (release, nullptr);
+
+    long allocations = 0, deallocations = 0;
+    {
+        const vorn::test::ScopedAllocationCount counter;
+        release (allocate (64));
+        ::operator delete (::operator new (16)); // called, not a new-expression, so it stays
+        allocations = counter.count();
+        deallocations = counter.deallocations();
+    }
+
+    EXPECT_EQ (allocations, 2);
+    EXPECT_EQ (deallocations, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats,

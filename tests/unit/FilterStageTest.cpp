@@ -120,6 +120,59 @@ INSTANTIATE_TEST_SUITE_P (Cuts, FilterStageResponse,
                                            ResponseCase { "LowCut100_192k", 192000.0, true, 100.0f }),
                           [] (const auto& test) { return std::string (test.param.name); });
 
+// The framework's ladder is stable at any cutoff above zero, also past Nyquist, so a cutoff is
+// never lowered: at 32 kHz and 22.05 kHz the open High Cut (20 kHz) must sound as the framework's
+// own ladder at 20 kHz does, not as one at just below Nyquist.
+struct OpenCutCase
+{
+    const char* name;
+    double sampleRate;
+    float frequencyHz;
+    float expectedDb; // what the framework's ladders at 10 Hz and 20 kHz give
+};
+
+class FilterStageOpenCuts : public testing::TestWithParam<OpenCutCase> {};
+
+TEST_P (FilterStageOpenCuts, SoundAsTheFrameworksLaddersAtTheRequestedCutoffs)
+{
+    const auto& c = GetParam();
+
+    juce::dsp::LadderFilter<float> lowCut, highCut;
+    const juce::dsp::ProcessSpec spec { c.sampleRate, (juce::uint32) blockSize, 1 };
+
+    for (auto* ladder : { &lowCut, &highCut })
+    {
+        ladder->prepare (spec);
+        ladder->setDrive (1.0f);
+        ladder->setResonance (0.0f);
+    }
+
+    lowCut.setMode (juce::dsp::LadderFilterMode::HPF12);
+    lowCut.setCutoffFrequencyHz (10.0f);
+    highCut.setMode (juce::dsp::LadderFilterMode::LPF12);
+    highCut.setCutoffFrequencyHz (20000.0f);
+    lowCut.reset();
+    highCut.reset();
+
+    const int n = (int) c.sampleRate;
+    const auto input = vorn::test::makeSine (c.sampleRate, c.frequencyHz, n, 0.01f);
+    auto output = input;
+    juce::dsp::AudioBlock<float> block (output.getArrayOfWritePointers(), 1, (size_t) n);
+    lowCut.process (juce::dsp::ProcessContextReplacing<float> (block));
+    highCut.process (juce::dsp::ProcessContextReplacing<float> (block));
+    const auto frameworkDb = vorn::test::rmsDb (output, 0, n / 2, n / 2) - vorn::test::rmsDb (input, 0, n / 2, n / 2);
+
+    const auto stageDb = gainDb (c.sampleRate, { true, true, 10.0f, 20000.0f }, 0.0f, c.frequencyHz);
+    EXPECT_NEAR (stageDb, frameworkDb, 0.01f);
+    EXPECT_NEAR (stageDb, c.expectedDb, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, FilterStageOpenCuts,
+                          testing::Values (OpenCutCase { "TenKilohertzAt32k", 32000.0, 10000.0f, -0.76f },
+                                           OpenCutCase { "TenKilohertzAt22k", 22050.0, 10000.0f, -5.4f },
+                                           OpenCutCase { "TenKilohertzAt44k", 44100.0, 10000.0f, 2.04f }),
+                          [] (const auto& test) { return std::string (test.param.name); });
+
 // Drive lends the signal's filters resonance: a peak grows just below the High Cut's cutoff.
 TEST (FilterStage, ResonanceRaisesAPeakBelowTheHighCut)
 {

@@ -383,6 +383,69 @@ TEST (HostState, StoredValuesThatAreNotNumbersFallBackToDefaults)
         EXPECT_TRUE (std::isfinite (parameter->getValue()));
 }
 
+// Whatever else a preset or a state carries inside PARAMS is dropped on reading. Kept, it would be
+// written into every later state, with each non-ASCII character written back as a character
+// reference: a preset just under the size limit then gives a state far over it, which the next
+// load refuses, and the user's sound is lost with the project.
+TEST (HostState, JunkInsideParamsIsNotCarriedIntoTheNextState)
+{
+    // About 0.9 MB of UTF-8 text, as another program writes it; the framework writes each of these
+    // characters back as an eight-byte reference.
+    const auto junk = juce::String::repeatedString (juce::String::charToString ((juce::juce_wchar) 0x4e00), 75000);
+    const juce::String placeholder ("JUNK");
+
+    Processor source;
+    const auto preset = presetFile (source.presetsManager.userPresetsFolder, "Junk.bvpreset");
+    {
+        auto xml = source.createStateXml();
+        auto* params = xml->getChildByName ("PARAMS");
+        params->setAttribute ("note", placeholder);
+        params->createNewChildElement ("junk")->addTextElement (placeholder);
+
+        auto* unknown = params->createNewChildElement ("PARAM");
+        unknown->setAttribute ("id", "notOurs");
+        unknown->setAttribute ("value", placeholder);
+
+        for (auto* entry : params->getChildWithTagNameIterator ("PARAM"))
+            if (entry->getStringAttribute ("id") == "drive")
+            {
+                entry->setAttribute ("value", 66.0);
+                entry->setAttribute ("comment", placeholder);
+            }
+
+        ASSERT_TRUE (preset.replaceWithText (xml->toString().replace (placeholder, junk)));
+    }
+    ASSERT_GT (preset.getSize(), 800 * 1000);
+    ASSERT_LT (preset.getSize(), 1024 * 1024);
+
+    ASSERT_TRUE (source.presetsManager.loadPreset (preset));
+    EXPECT_FLOAT_EQ (valueOf (source, "drive"), 66.0f);
+
+    const auto saved = stateOf (source);
+    EXPECT_LT (saved.getSize(), 16u * 1024u);
+
+    Processor target;
+    target.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (valueOf (target, "drive"), 66.0f);
+
+    // What is kept of each parameter is its identifier and its value, nothing more.
+    const auto savedXml = juce::parseXML (textOf (saved));
+    ASSERT_NE (savedXml, nullptr);
+    const auto* params = savedXml->getChildByName ("PARAMS");
+    ASSERT_NE (params, nullptr);
+    EXPECT_EQ (params->getNumAttributes(), 0);
+    EXPECT_EQ (params->getNumChildElements(), target.getParameters().size());
+
+    for (auto* entry : params->getChildIterator())
+    {
+        EXPECT_EQ (entry->getTagName(), "PARAM");
+        EXPECT_EQ (entry->getNumAttributes(), 2);
+        EXPECT_EQ (entry->getNumChildElements(), 0);
+    }
+
+    preset.deleteFile();
+}
+
 TEST (HostState, EditorSizesOutOfRangeCountAsNotSet)
 {
     for (const auto* size : { "99999999999", "-4", "0", "12px", "20000" })
@@ -416,6 +479,47 @@ TEST (HostState, CurrentPresetOnlyFromInsideThePresetFolders)
         EXPECT_EQ (p.presetsManager.currentPresetFile, kept) << path;
         EXPECT_TRUE (p.presetsManager.dirty.load()); // the flag is still applied
     }
+}
+
+// Presets saved without the extension (as a save dialog that adds none leaves them) are still
+// presets: an existing regular file inside the folders is restored as the current preset, in both
+// forms of the state. A missing file still needs the extension, and a folder is never taken.
+TEST (HostState, CurrentPresetWithoutTheExtensionIsRestored)
+{
+    Processor source;
+    setParameter (source, "drive", 40.0f);
+    const auto plain = presetFile (source.presetsManager.userPresetsFolder, "Mine/Keep");
+    ASSERT_TRUE (source.presetsManager.savePreset (plain, false));
+    const auto folder = presetFile (source.presetsManager.userPresetsFolder, "Mine/Folder");
+    ASSERT_TRUE (folder.createDirectory());
+
+    const auto restoredFrom = [] (const juce::String& path)
+    {
+        Processor p;
+        auto xml = p.createStateXml();
+        auto* last = xml->createNewChildElement ("lastPreset");
+        last->setAttribute ("root", "USER");
+        last->setAttribute ("path", path);
+        last->setAttribute ("dirty", 0);
+        applyAsHostState (p, *xml);
+        return p.presetsManager.currentPresetFile;
+    };
+
+    EXPECT_EQ (restoredFrom ("Mine/Keep"), plain);
+    EXPECT_EQ (restoredFrom ("Mine/Folder"), juce::File());
+    EXPECT_EQ (restoredFrom ("Mine/Gone"), juce::File());
+
+    // The older form names the file by its path and loads it.
+    Processor target;
+    auto xml = target.createStateXml();
+    xml->setAttribute ("lastPreset", plain.getFullPathName());
+    xml->removeChildElement (xml->getChildByName ("PARAMS"), true);
+    applyAsHostState (target, *xml);
+    EXPECT_EQ (target.presetsManager.currentPresetFile, plain);
+    EXPECT_FLOAT_EQ (valueOf (target, "drive"), 40.0f);
+
+    plain.deleteFile();
+    folder.deleteRecursively();
 }
 
 TEST (HostState, LastPresetTagIsFoundInAnyCaseButRootOnlyInCapitals)

@@ -30,6 +30,13 @@ struct PresetsFixture : ::testing::Test
     {
         processor.addParameterListeners();
         manager().listeners.add (&log);
+
+        // No window in these tests: the question before replacing a file is answered here.
+        manager().askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
+        {
+            askedToReplace.add (existing);
+            onAnswer (replaceAnswer);
+        };
     }
 
     ~PresetsFixture() override
@@ -66,6 +73,8 @@ struct PresetsFixture : ::testing::Test
 
     Processor processor;
     EventLog log;
+    juce::Array<juce::File> askedToReplace;
+    bool replaceAnswer = false;
     juce::File scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                              .getChildFile ("scratch-" + juce::String (juce::Random::getSystemRandom().nextInt()));
 };
@@ -266,6 +275,49 @@ TEST_F (PresetsFixture, SaveAsDialogRules)
     answer = juce::File();
     manager().savePresetAs (false);
     EXPECT_EQ (offered, manager().userPresetsFolder);
+}
+
+// The dialogs on Linux check for an existing file under the name as typed, before the extension
+// is added: typing "Keep" must not silently replace an existing "Keep.bvpreset". It is asked about,
+// and replaced only when the user says so; a name typed with the extension was the dialog's to
+// check, and a new name needs no question.
+TEST_F (PresetsFixture, SaveAsNeverReplacesAPresetUnasked)
+{
+    juce::File answer;
+    manager().saveDialog = [&] (const juce::File&, const juce::String&, std::function<void (const juce::File&)> onChosen) { onChosen (answer); };
+
+    const auto keep = manager().userPresetsFolder.getChildFile ("Keep.bvpreset");
+    setParameter (processor, "drive", 10.0f);
+    ASSERT_TRUE (manager().savePreset (keep, false));
+    const auto before = keep.loadFileAsString();
+
+    // Declined: the file stays as it was, and nothing is loaded.
+    setParameter (processor, "drive", 90.0f);
+    log.events.clear();
+    answer = manager().userPresetsFolder.getChildFile ("Keep");
+    manager().savePresetAs (true);
+    EXPECT_EQ (askedToReplace, juce::Array<juce::File> { keep });
+    EXPECT_EQ (keep.loadFileAsString(), before);
+    EXPECT_TRUE (log.events.isEmpty());
+    EXPECT_EQ (manager().currentPresetFile, keep);
+
+    // Accepted: replaced and loaded.
+    replaceAnswer = true;
+    manager().savePresetAs (true);
+    EXPECT_NE (keep.loadFileAsString(), before);
+    EXPECT_EQ (log.events, juce::StringArray ({ "clean", "loaded Keep.bvpreset" }));
+
+    // Typed with the extension, or a new name: no question.
+    askedToReplace.clear();
+    answer = keep;
+    manager().savePresetAs (false);
+    answer = manager().userPresetsFolder.getChildFile ("Fresh");
+    manager().savePresetAs (false);
+    EXPECT_TRUE (askedToReplace.isEmpty());
+    EXPECT_TRUE (manager().userPresetsFolder.getChildFile ("Fresh.bvpreset").existsAsFile());
+
+    keep.deleteFile();
+    manager().userPresetsFolder.getChildFile ("Fresh.bvpreset").deleteFile();
 }
 
 TEST_F (PresetsFixture, ChangesFromAnotherThreadReachListenersOnTheMessageThread)

@@ -185,3 +185,43 @@ TEST (SpaceReverb, FullSizeTailKeepsFalling)
         EXPECT_LT (previous, vorn::test::rmsDb (out, ch, second, second) - 15.0f) << "channel " << ch;
     }
 }
+
+// The reverb's Butterworth filters need a cutoff below Nyquist to stay stable, but only just
+// below it: a low pass set between 0.47 and 0.5 of the rate (here 15.9 kHz at 32 kHz) is heard as
+// set, and keeps more of the top octave than one at 0.47 of the rate.
+TEST (SpaceReverb, LowPassCloseBelowNyquistIsHeardAsSet)
+{
+    constexpr double sampleRate = 32000.0;
+    const auto noise = vorn::test::makeNoise ((int) sampleRate, 0.25f, seed);
+
+    const auto topBandDb = [&] (float lowPassHz)
+    {
+        Setting s;
+        s.lowPassHz = lowPassHz;
+        const auto out = render (sampleRate, s, noise);
+        const auto n = out.getNumSamples() / 2;
+        const auto* samples = out.getReadPointer (0) + n;
+        return vorn::test::bandLevelDb (samples, n, sampleRate, 15300.0f, 15800.0f)
+             - vorn::test::bandLevelDb (samples, n, sampleRate, 1000.0f, 4000.0f);
+    };
+
+    EXPECT_GT (topBandDb (15900.0f) - topBandDb (0.47f * (float) sampleRate), 3.0f);
+}
+
+// Right at Nyquist and past it, at every low rate, under the strongest cross feedback: the
+// filters stay stable and the tail stays finite and bounded.
+TEST (SpaceReverb, StaysStableWithItsLowPassAtAndPastNyquist)
+{
+    for (const double sampleRate : { 8000.0, 22050.0, 32000.0 })
+        for (const float lowPassHz : { (float) sampleRate * 0.5f, 20000.0f })
+        {
+            Setting s;
+            s.size = 1.0f;
+            s.lowPassHz = lowPassHz;
+            s.highPassHz = 3000.0f;
+            const auto out = render (sampleRate, s, vorn::test::makeNoise (4 * (int) sampleRate, 1.0f, seed));
+
+            ASSERT_TRUE (vorn::test::allFinite (out)) << sampleRate << " Hz, low pass " << lowPassHz;
+            EXPECT_LT (out.getMagnitude (0, out.getNumSamples()), 16.0f) << sampleRate << " Hz, low pass " << lowPassHz;
+        }
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/urid/urid.h>
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::test
+{
+/** A plain LV2 host built on lilv, small enough to read in one go: it loads one bundle, reads its
+    description, and runs instances of its plug-in with the features the plug-in requires, a
+    control input and output (atom sequences carrying patch messages) and silent stereo audio.
+    What it sends and what the plug-in answers are plain values keyed by property URI, so a test
+    sees exactly what any host would be told. */
+class Lv2TestHost
+{
+public:
+    Lv2TestHost (const std::string& bundlePath, const std::string& pluginUri);
+    ~Lv2TestHost();
+
+    Lv2TestHost (const Lv2TestHost&) = delete;
+    Lv2TestHost& operator= (const Lv2TestHost&) = delete;
+
+    LilvWorld* world() const { return lilvWorld; }
+    const LilvPlugin* plugin() const { return lilvPlugin; }
+    const std::string& pluginUri() const { return uri; }
+
+    /** The parameters the description lists as patch:writable, by URI. */
+    std::vector<std::string> writableProperties() const;
+
+    /** One literal of a subject in the description (first match), or nothing. */
+    std::optional<float> numberOf (const LilvNode* subject, const char* predicateUri) const;
+    std::optional<std::string> textOf (const LilvNode* subject, const char* predicateUri) const;
+
+    LV2_URID map (const std::string& uriText);
+    std::string unmap (LV2_URID urid) const;
+
+    /** Stored state as the plug-in handed it to the host: key URI to type URI and bytes. */
+    struct StoredValue
+    {
+        std::string type;
+        std::vector<char> bytes;
+        uint32_t flags = 0;
+    };
+    using State = std::map<std::string, StoredValue>;
+
+    /** A patch:Get as a host sends it: for every property when none is named; for the plug-in
+        itself unless another subject is named. */
+    struct PatchGet
+    {
+        std::optional<std::string> property;
+        std::optional<std::string> subject;
+    };
+
+    struct PatchSet
+    {
+        std::string property;
+        float value = 0.0f;
+    };
+
+    class Instance
+    {
+    public:
+        ~Instance();
+
+        Instance (const Instance&) = delete;
+        Instance& operator= (const Instance&) = delete;
+
+        /** Runs one block with these messages on the control input, and returns the values that the
+            plug-in reported with patch:Set on its control output, by property URI (each property
+            once; the last report wins) and in the order they came. */
+        struct Reports
+        {
+            std::map<std::string, float> values;
+            std::vector<std::string> order;
+            int numPatchSets = 0;
+            long allocationsInRun = 0; // by the plug-in's run() on this thread
+        };
+
+        Reports run (const std::vector<PatchSet>& sets = {}, const std::vector<PatchGet>& gets = {});
+
+        State saveState();
+        bool restoreState (const State& state);
+
+    private:
+        friend class Lv2TestHost;
+        explicit Instance (Lv2TestHost& owner);
+
+        Lv2TestHost& host;
+        LilvInstance* instance = nullptr;
+        std::vector<float> audioIn, audioOut;
+        std::vector<uint64_t> controlIn, controlOut; // 8-byte aligned atom buffers
+        float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f, scratch = 0.0f;
+    };
+
+    /** A new, activated instance; empty when the plug-in refuses to instantiate. */
+    std::unique_ptr<Instance> instantiate();
+
+    static constexpr double sampleRate = 48000.0;
+    static constexpr int blockSize = 512;
+
+private:
+    static LV2_URID mapCallback (LV2_URID_Map_Handle handle, const char* uriText);
+    static const char* unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid);
+
+    LilvWorld* lilvWorld = nullptr;
+    const LilvPlugin* lilvPlugin = nullptr;
+    std::string uri;
+
+    mutable std::mutex uridLock;
+    std::map<std::string, LV2_URID> urids;
+    std::vector<std::unique_ptr<std::string>> uridNames; // index urid - 1; stable storage for unmap
+
+    LV2_URID_Map mapFeatureData { this, mapCallback };
+    LV2_URID_Unmap unmapFeatureData { this, unmapCallback };
+};
+} // namespace vorn::test

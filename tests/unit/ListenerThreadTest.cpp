@@ -1,0 +1,220 @@
+// Hosts build the processor, and apply its state, on a thread of their own: the LV2 wrapper runs
+// its own message thread on Linux, and the VST3 wrapper runs messages on an internal thread until
+// an editor attaches. Whatever thread moves a parameter or applies a state, the presets manager's
+// listeners (the presets bar among them) must only ever be called on the framework's message
+// thread, one call at a time.
+#include "MessageLoop.h"
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+namespace
+{
+using bv::pluginCore::PresetsManager;
+
+/** Takes its time, as a listener that repaints would, and notes every call made off the message
+    thread or while another call was still running. */
+struct SlowListener : PresetsManager::Listener
+{
+    void presetLoaded (PresetsManager*, const juce::File& file) override
+    {
+        enter();
+        loadedFiles.add (file);
+        leave();
+    }
+
+    void presetDirtyStateChanged (PresetsManager*, bool isDirty) override
+    {
+        enter();
+        lastDirty = isDirty;
+        ++dirtyCalls;
+        leave();
+    }
+
+    void enter()
+    {
+        if (! juce::MessageManager::existsAndIsCurrentThread())
+            ++callsOffMessageThread;
+
+        if (inside.fetch_add (1) != 0)
+            ++overlappingCalls;
+
+        std::this_thread::sleep_for (std::chrono::microseconds (200));
+    }
+
+    void leave() { inside.fetch_sub (1); }
+
+    std::atomic<int> inside { 0 }, callsOffMessageThread { 0 }, overlappingCalls { 0 }, dirtyCalls { 0 };
+    std::atomic<bool> lastDirty { false };
+    juce::Array<juce::File> loadedFiles; // written on the message thread only, if all is well
+};
+
+/** Runs the message loop until the condition holds. A run that does not get there within a minute
+    has hung: it is reported and the process ends, since the stuck threads cannot be joined. */
+template <typename Condition>
+void pumpUntil (Condition&& done, const char* what, std::function<void()> eachTurn = {})
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            std::fprintf (stderr, "hung while waiting for %s\n", what);
+            std::fflush (stderr);
+            std::_Exit (1);
+        }
+
+        if (eachTurn)
+            eachTurn();
+
+        vorn::test::pumpMessageLoop (1);
+    }
+}
+
+/** A host state that names a current preset and says it is unchanged, so that every application
+    clears the changed flag that the automation keeps setting. */
+juce::MemoryBlock cleanStateNaming (bv::Vorn::VornAudioProcessor& processor, const juce::String& relativePath)
+{
+    auto xml = processor.createStateXml();
+    auto* last = xml->createNewChildElement ("lastPreset");
+    last->setAttribute ("root", "USER");
+    last->setAttribute ("path", relativePath);
+    last->setAttribute ("dirty", 0);
+
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+    return blob;
+}
+} // namespace
+
+TEST (ListenerThreads, StateAppliedOnAHostThreadWhileAutomationRunsReachesListenersOnTheMessageThreadOnly)
+{
+    SlowListener listener;
+    std::unique_ptr<bv::Vorn::VornAudioProcessor> processor;
+    std::atomic<bool> built { false }, listening { false }, statesApplied { false }, released { false },
+        stopAudio { false }, destroyed { false };
+
+    std::thread host ([&]
+    {
+        processor = std::make_unique<bv::Vorn::VornAudioProcessor>();
+        processor->addParameterListeners();
+        processor->prepareToPlay (48000.0, 64);
+        built = true;
+
+        while (! listening)
+            std::this_thread::yield();
+
+        std::thread audio ([&]
+        {
+            juce::AudioBuffer<float> block (2, 64);
+            juce::MidiBuffer midi;
+            auto* drive = processor->parameters.getParameter ("drive");
+            auto* width = processor->parameters.getParameter ("width");
+
+            for (int i = 0; ! stopAudio; ++i)
+            {
+                drive->setValueNotifyingHost ((float) (i % 100) / 100.0f);
+                width->setValueNotifyingHost ((float) ((i * 7) % 100) / 100.0f);
+                block.clear();
+                processor->processBlock (block, midi);
+            }
+        });
+
+        const auto state = cleanStateNaming (*processor, "Host.bvpreset");
+
+        for (int i = 0; i < 300; ++i)
+            processor->setStateInformation (state.getData(), (int) state.getSize());
+
+        stopAudio = true;
+        audio.join();
+        statesApplied = true;
+
+        while (! released)
+            std::this_thread::yield();
+
+        processor.reset();
+        destroyed = true;
+    });
+
+    pumpUntil ([&] { return built.load(); }, "the processor");
+    processor->presetsManager.listeners.add (&listener);
+    listening = true;
+
+    // Meanwhile the user turns a knob in the editor now and then.
+    auto* wet = processor->parameters.getParameter ("wet");
+    int turn = 0;
+    pumpUntil ([&] { return statesApplied.load(); }, "the states",
+               [&] { wet->setValueNotifyingHost ((float) (++turn % 10) / 10.0f); });
+
+    // What the flag says now reaches the listener within a few timer periods.
+    const bool finalDirty = processor->presetsManager.dirty.load();
+    pumpUntil ([&] { return listener.lastDirty == finalDirty; }, "the last change");
+
+    processor->presetsManager.listeners.remove (&listener);
+    released = true;
+    pumpUntil ([&] { return destroyed.load(); }, "the processor's destruction");
+    host.join();
+
+    EXPECT_EQ (listener.callsOffMessageThread.load(), 0);
+    EXPECT_EQ (listener.overlappingCalls.load(), 0);
+    EXPECT_GT (listener.dirtyCalls.load(), 0);
+}
+
+// The older form of the host state names the preset by its path and loads it: the listeners hear
+// of the load on the message thread, after the host thread's call has returned.
+TEST (ListenerThreads, PresetLoadedOnAHostThreadIsReportedOnTheMessageThread)
+{
+    SlowListener listener;
+    std::unique_ptr<bv::Vorn::VornAudioProcessor> processor;
+    std::atomic<bool> built { false }, listening { false }, applied { false }, released { false }, destroyed { false };
+    juce::File preset;
+
+    std::thread host ([&]
+    {
+        processor = std::make_unique<bv::Vorn::VornAudioProcessor>();
+        processor->addParameterListeners();
+        preset = processor->presetsManager.userPresetsFolder.getChildFile ("Older.bvpreset");
+        processor->createStateXml()->writeTo (preset);
+        built = true;
+
+        while (! listening)
+            std::this_thread::yield();
+
+        auto xml = processor->createStateXml();
+        xml->setAttribute ("lastPreset", preset.getFullPathName());
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (*xml, blob);
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        applied = true;
+
+        while (! released)
+            std::this_thread::yield();
+
+        processor.reset();
+        destroyed = true;
+    });
+
+    pumpUntil ([&] { return built.load(); }, "the processor");
+    processor->presetsManager.listeners.add (&listener);
+    listening = true;
+
+    pumpUntil ([&] { return applied.load() && listener.loadedFiles.size() > 0; }, "the load");
+
+    processor->presetsManager.listeners.remove (&listener);
+    released = true;
+    pumpUntil ([&] { return destroyed.load(); }, "the processor's destruction");
+    host.join();
+
+    EXPECT_EQ (listener.loadedFiles, juce::Array<juce::File> { preset });
+    EXPECT_EQ (listener.callsOffMessageThread.load(), 0);
+    EXPECT_EQ (listener.overlappingCalls.load(), 0);
+    preset.deleteFile();
+}
