@@ -1,5 +1,7 @@
 #include "VornAudioProcessor.h"
 
+#include "effect/editor/VornAudioProcessorEditor.h"
+
 #include "ParameterIds.h"
 #include "VornParams.h"
 
@@ -113,9 +115,9 @@ juce::String VornAudioProcessor::getVersionText() const
     return "v" + getVersionString() + " - " + juce::String (getWrapperTypeDescription (wrapperType));
 }
 
-juce::AudioProcessorEditor* VornAudioProcessor::createPluginEditor()
+pluginCore::PluginEditor* VornAudioProcessor::createPluginEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new VornAudioProcessorEditor (*this);
 }
 
 //==============================================================================

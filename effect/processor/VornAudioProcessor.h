@@ -22,7 +22,7 @@ public:
     int getProductYear() const override;
     juce::String getVersionText() const override;
     bool isBetaVersion() const override;
-    juce::AudioProcessorEditor* createPluginEditor() override;
+    pluginCore::PluginEditor* createPluginEditor() override;
 
     void releaseResources() override;
     double getTailLengthSeconds() const override;

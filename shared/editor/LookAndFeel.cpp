@@ -1,9 +1,11 @@
 #include "shared/editor/LookAndFeel.h"
 
+#include "shared/editor/DisplayTextComponent.h"
 #include "shared/editor/PluginFooterComponent.h"
 #include "shared/editor/PluginHeaderComponent.h"
 #include "shared/editor/PresetsBar.h"
 #include "shared/editor/TooltipDisplayComponent.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
 
 #include "FontData.h"
 
@@ -79,8 +81,13 @@ void LookAndFeel::setLibraryDefaultColours()
     // here, in this order: change-log window and its text display, tooltip line, icon buttons,
     // header, footer, presets bar. A component's rows come with the component.
 
-    // Change-log window and text display: rows go here.
+    // Change-log window and text display.
+    setColour (UpdateChangeLogComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (UpdateChangeLogComponent::textColourId, juce::Colour (0xffeeeeee));
+    setColour (DisplayTextComponent::backgroundColourId, juce::Colour (0xff111111).darker (0.4f));
+    setColour (DisplayTextComponent::textColourId, juce::Colour (0xffeeeeee));
 
+    // Tooltip line.
     setColour (TooltipDisplayComponent::backgroundColourId, juce::Colour (0xff111111));
     setColour (TooltipDisplayComponent::textColourId, juce::Colour (0xffaaaaaa));
     setColour (TooltipDisplayComponent::emphasisedTextColourId, juce::Colour (0xfff2f2f2));
@@ -90,6 +97,7 @@ void LookAndFeel::setLibraryDefaultColours()
     setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
 
+    // Header, footer, presets bar.
     setColour (PluginHeaderComponent::backgroundColourId, juce::Colour (0xff111111));
     setColour (PluginFooterComponent::backgroundColourId, juce::Colour (0xff111111));
     setColour (PluginFooterComponent::textColourId, juce::Colour (0xff111111).contrasting (0.7f));

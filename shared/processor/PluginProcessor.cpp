@@ -2,6 +2,8 @@
 
 #include "SafeXml.h"
 
+#include "shared/editor/PluginEditor.h"
+
 #include "../platform/SystemFolders.h"
 
 #include <cmath>
@@ -123,6 +125,17 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
     auto* editor = createPluginEditor();
 
+    editor->updateChecker->baseUrl = juce::URL (getReleaseNotesURL());
+
+    // At most one check a day, never from a beta. The last check time was read with bounds, so
+    // adding a day cannot overflow.
+    if (editor->checkForUpdates
+        && juce::Time::currentTimeMillis() >= editor->lastVersionCheck + PluginEditor::oneDayMilliseconds
+        && ! isBetaVersion())
+        editor->updateChecker->startThread (juce::Thread::Priority::normal);
+
+    editor->changeLogComponent.downloadUrl = juce::URL (getProductPageURL());
+
     auto chooseSize = [this] (int stored, const char* settingsKey, int fallback)
     {
         if (stored > 0)
@@ -134,6 +147,15 @@ juce::AudioProcessorEditor* PluginProcessor::createEditor()
 
     editor->setSize (chooseSize (editorWidth, "defaultWidth", defaultEditorWidth),
                      chooseSize (editorHeight, "defaultHeight", defaultEditorHeight));
+
+    if (auto* constrainer = editor->getConstrainer())
+    {
+        const auto limits = editor->getSizeLimits();
+        constrainer->setSizeLimits (limits.minimumWidth, limits.minimumHeight, limits.maximumWidth, limits.maximumHeight);
+        constrainer->setFixedAspectRatio (editor->getFixedAspectRatio());
+        constrainer->checkComponentBounds (editor);
+    }
+
     editor->sendLookAndFeelChange();
     return editor;
 }

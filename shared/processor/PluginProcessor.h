@@ -12,6 +12,8 @@
 
 namespace bv::pluginCore
 {
+class PluginEditor;
+
 /** The processor base of the maker's plug-ins. A product derives from it, hands over its parameter
     layout and preset locations, and fills the hooks: prepare, process, latency, web addresses,
     product year and editor factory. The base answers every other host entry point: buses, MIDI
@@ -65,7 +67,7 @@ public:
     virtual juce::String getAdditionalInfoText() const;
     virtual bool isBetaVersion() const;
     virtual int getBetaVersionNumber() const;
-    virtual juce::AudioProcessorEditor* createPluginEditor() = 0;
+    virtual PluginEditor* createPluginEditor() = 0;
     virtual std::unique_ptr<juce::XmlElement> createStateXml();
     virtual void restoreStateFromXml (const juce::XmlElement& xml);
     virtual std::unique_ptr<juce::XmlElement> createPluginInfoXml();

@@ -4,6 +4,7 @@
 // bundle that will not load, a renamed, re-keyed or reordered parameter, a wrong default) breaks
 // every saved session, and no unit test of the processor can see it.
 #include "AllocationCounter.h"
+#include "MessageLoop.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -359,6 +360,109 @@ TEST_P (ShippedBinary, StateSurvivesAFreshInstanceByteForByte)
     juce::MemoryBlock savedAgain;
     fresh->getStateInformation (savedAgain);
     EXPECT_EQ (savedAgain, saved);
+}
+
+/** The editor's size as the plug-in itself remembers it: the processor keeps the size of its
+    editor, and its state carries it. The framework's hosts wrap the plug-in's own state for their
+    format (VST3: an element with the component state in the framework's binary XML; LV2: a Turtle
+    document with the state string), both in the framework's base64 form. */
+juce::Point<int> editorSizeInState (Format format, juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    juce::String encoded;
+
+    if (format == Format::vst3)
+    {
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (const auto* component = xml->getChildByName ("IComponent"))
+                encoded = component->getAllSubText().trim();
+    }
+    else
+    {
+        encoded = hostState.toString()
+                      .fromFirstOccurrenceOf ("StateString>", false, false)
+                      .fromFirstOccurrenceOf ("\"", false, false)
+                      .upToFirstOccurrenceOf ("\"", false, false);
+    }
+
+    juce::MemoryBlock pluginState;
+
+    if (encoded.isEmpty() || ! pluginState.fromBase64Encoding (encoded))
+        return {};
+
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (pluginState.getData(), (int) pluginState.getSize()))
+        return { xml->getIntAttribute ("pluginEditorWidth"), xml->getIntAttribute ("pluginEditorHeight") };
+
+    return {};
+}
+
+/** Opens the plug-in's editor the way a host does: asks for it, puts it in a window of its own and
+    lets the message loop run so the plug-in's own window comes up inside. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (60, 60);
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+        vorn::test::pumpMessageLoop (300);
+    }
+
+    return editor;
+}
+
+void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+{
+    editor->removeFromDesktop();
+    editor.reset();
+    vorn::test::pumpMessageLoop (100);
+    EXPECT_EQ (instance.getActiveEditor(), nullptr);
+}
+
+// What a user meets on opening the plug-in's window on a clean profile: the product's editor at
+// its default size, a resize that keeps the editor's 2.3 ratio, and a clean close, twice over.
+TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
+{
+    ASSERT_TRUE (instance->hasEditor());
+
+    auto editor = openEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1050);
+    EXPECT_EQ (editor->getHeight(), 457);
+    EXPECT_EQ (editorSizeInState (GetParam(), *instance), juce::Point<int> (1050, 457));
+
+    // The host makes the window wider than the ratio allows; the editor keeps its ratio.
+    editor->setSize (1400, 520);
+    vorn::test::pumpMessageLoop (300);
+
+    const auto remembered = editorSizeInState (GetParam(), *instance);
+    ASSERT_GT (remembered.y, 0);
+    EXPECT_NE (remembered, juce::Point<int> (1050, 457)) << "the editor followed the host's resize";
+    EXPECT_NEAR ((double) remembered.x / remembered.y, 2.3, 0.01) << remembered.toString();
+
+    // A VST3 host asks the plug-in to adjust the size, so its window keeps the ratio too; an LV2
+    // host keeps its window at the size it chose, with the editor inside at its ratio.
+    if (GetParam() == Format::vst3)
+    {
+        EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 2.3, 0.01);
+        EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), remembered);
+    }
+
+    closeEditor (*instance, editor);
+
+    // Reopened, it comes back at the size it had.
+    editor = openEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editorSizeInState (GetParam(), *instance), remembered);
+    closeEditor (*instance, editor);
+
+    // The instance goes after its editor without trouble.
+    instance.reset();
+    vorn::test::pumpMessageLoop (50);
 }
 
 // What a host sees of the audio thread: after the first block, the plug-in's process call, the

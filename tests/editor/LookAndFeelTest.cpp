@@ -2,7 +2,9 @@
 // it draws labels and carets, and the typefaces shared by every look-and-feel of the process.
 #include <gtest/gtest.h>
 
+#include "shared/editor/DisplayTextComponent.h"
 #include "shared/editor/LookAndFeel.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
 #include "LookImages.h"
 
 #include <functional>
@@ -32,6 +34,10 @@ TEST (LookAndFeelColours, DefaultTable)
     LookAndFeel lf;
 
     const std::vector<ColourRow> table {
+        { bv::pluginCore::UpdateChangeLogComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::UpdateChangeLogComponent::textColourId, 0xffeeeeee },
+        { bv::pluginCore::DisplayTextComponent::backgroundColourId, 0xff0c0c0c },
+        { bv::pluginCore::DisplayTextComponent::textColourId, 0xffeeeeee },
         { juce::DrawableButton::backgroundColourId, 0x00000000 },
         { juce::DrawableButton::backgroundOnColourId, 0x00000000 },
     };

@@ -4,6 +4,7 @@
 #include "RealtimeGuard.h"
 #include "TestSignals.h"
 
+#include "shared/editor/PluginEditor.h"
 #include "shared/processor/PluginProcessor.h"
 #include "shared/processor/PresetFolders.h"
 
@@ -26,6 +27,15 @@ bv::pluginCore::PresetLocations testLocations()
              root.getChildFile ("factory/Init.bvpreset"), ".bvpreset" };
 }
 
+/** The smallest editor: any size, no fixed ratio, so the size the base picks stays as it is. */
+class TestEditor : public bv::pluginCore::PluginEditor
+{
+public:
+    using PluginEditor::PluginEditor;
+    SizeLimits getSizeLimits() override { return { 1, 1, 10000, 10000 }; }
+    double getFixedAspectRatio() override { return 0.0; }
+};
+
 /** The smallest product: counts what the base asks of it. */
 class TestProcessor : public bv::pluginCore::PluginProcessor
 {
@@ -40,7 +50,7 @@ public:
     int getProductYear() const override { return 2021; }
     bool isBetaVersion() const override { return beta; }
     int getBetaVersionNumber() const override { return betaNumber; }
-    juce::AudioProcessorEditor* createPluginEditor() override { return new juce::GenericAudioProcessorEditor (*this); }
+    bv::pluginCore::PluginEditor* createPluginEditor() override { return new TestEditor (*this); }
     void releaseResources() override {}
     double getTailLengthSeconds() const override { return 0.0; }
     void reset() override { ++resetCalls; }
@@ -321,7 +331,10 @@ TEST (PluginProcessorBase, EditorTakesTheStoredSizeElseTheSettingsElseTheDefault
         EXPECT_EQ (editor->getHeight(), 900);
     }
 
+    // The editor remembered its size in the processor; forget it to reach the settings.
+    EXPECT_EQ (p.editorHeight, 900);
     p.editorWidth = -1;
+    p.editorHeight = -1;
 
     for (const auto* bad : { "0", "-3", "wide" })
     {
@@ -330,6 +343,8 @@ TEST (PluginProcessorBase, EditorTakesTheStoredSizeElseTheSettingsElseTheDefault
         std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditor());
         EXPECT_EQ (editor->getWidth(), 1050) << bad;
         EXPECT_EQ (editor->getHeight(), 700);
+        p.editorWidth = -1;
+        p.editorHeight = -1;
     }
 
     p.settings->settingsTree.removeAllProperties (nullptr);

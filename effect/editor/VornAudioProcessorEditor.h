@@ -1,0 +1,29 @@
+#pragma once
+
+#include "shared/editor/PluginEditor.h"
+
+namespace bv::Vorn
+{
+class VornAudioProcessor;
+
+/** Vorn's editor window on the library's editor base: its size rules (200 x 200 up to
+    10000 x 10000 at a width-to-height ratio of 2.3) around the framework's generic parameter
+    controls, until the product's own panels take their place. */
+class VornAudioProcessorEditor : public pluginCore::PluginEditor
+{
+public:
+    explicit VornAudioProcessorEditor (VornAudioProcessor& processor);
+    ~VornAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    SizeLimits getSizeLimits() override;
+    double getFixedAspectRatio() override;
+
+    VornAudioProcessor& audioProcessor;
+    juce::GenericAudioProcessorEditor parameterControls;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessorEditor)
+};
+} // namespace bv::Vorn
