@@ -3,22 +3,13 @@
 #include "DrawableButtonImages.h"
 #include "LibraryIcons.h"
 
+#include "shared/platform/DesktopLauncher.h"
 #include "shared/platform/FileChecks.h"
 #include <juce_audio_processors/juce_audio_processors.h>
 #include "shared/processor/PresetFolderWalk.h"
 
 namespace bv::pluginCore
 {
-namespace
-{
-    // The one place that hands a folder to the desktop.
-    bool revealFolderToUser (const juce::File& folder)
-    {
-        juce::ignoreUnused (folder);
-        return false;
-    }
-} // namespace
-
 PresetsBar::PresetsBar (PresetsManager& manager)
     : presetsManager (manager),
       nameButton ("Presets...")
@@ -237,7 +228,7 @@ void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
             break;
 
         case showLocationItemId:
-            revealFolderToUser (manager.userPresetsFolder);
+            platform::DesktopLauncher::revealFolder (manager.userPresetsFolder);
             break;
 
         default:

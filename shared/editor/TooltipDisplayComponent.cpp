@@ -1,19 +1,11 @@
 #include "TooltipDisplayComponent.h"
 
+#include "shared/platform/HostForeground.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace bv::pluginCore
 {
-namespace
-{
-    // The one place that asks whether the application holding the editor is in front.
-    bool isHostInFront (const juce::Component* editor)
-    {
-        juce::ignoreUnused (editor);
-        return juce::Process::isForegroundProcess();
-    }
-} // namespace
-
 TooltipDisplayComponent::TooltipDisplayComponent()
 {
     attributedText.setJustification (juce::Justification::centredLeft);
@@ -29,21 +21,19 @@ TooltipDisplayComponent::~TooltipDisplayComponent()
     stopTimer();
 }
 
-bool TooltipDisplayComponent::belongsToThisEditor (juce::Component* c) const
+const juce::Component* TooltipDisplayComponent::editorScope() const
 {
-    // Several editors of the plug-in may be open at once, in one process: each line speaks only
-    // for the controls of its own editor.
-    const juce::Component* scope = findParentComponentOfClass<juce::AudioProcessorEditor>();
-
-    if (scope == nullptr)
-        scope = getTopLevelComponent();
-
-    return c == scope || scope->isParentOf (c);
+    const juce::Component* editor = findParentComponentOfClass<juce::AudioProcessorEditor>();
+    return editor != nullptr ? editor : getTopLevelComponent();
 }
 
 juce::String TooltipDisplayComponent::tipOf (juce::Component* c) const
 {
-    if (c == nullptr || ! belongsToThisEditor (c) || ! isHostInFront (this))
+    // Several editors of the plug-in may be open at once, in one process: each line speaks only
+    // for the controls of its own editor.
+    const auto* editor = editorScope();
+
+    if (c == nullptr || ! (c == editor || editor->isParentOf (c)) || ! platform::HostForeground::isHostInFront (editor))
         return {};
 
     auto* client = dynamic_cast<juce::TooltipClient*> (c);

@@ -42,7 +42,8 @@ public:
 
 private:
     juce::String tipOf (juce::Component* c) const;
-    bool belongsToThisEditor (juce::Component* c) const;
+    /** The editor this line belongs to (its top-level component outside an editor). */
+    const juce::Component* editorScope() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TooltipDisplayComponent)
 };

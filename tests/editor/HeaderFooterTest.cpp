@@ -74,6 +74,11 @@ struct HeaderLayoutCase
     Box logo, wordmark, bar;
 };
 
+void PrintTo (const HeaderLayoutCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h;
+}
+
 class HeaderLayout : public HeaderTest, public ::testing::WithParamInterface<HeaderLayoutCase>
 {
 };
@@ -84,6 +89,11 @@ struct FooterLayoutCase
     Box tooltip, label;
 };
 
+void PrintTo (const FooterLayoutCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h;
+}
+
 class FooterLayout : public ::testing::TestWithParam<FooterLayoutCase>
 {
 };
@@ -93,6 +103,11 @@ struct BarLayoutCase
     int w, h;
     Box previous, next, name;
 };
+
+void PrintTo (const BarLayoutCase& c, std::ostream* os)
+{
+    *os << c.w << "x" << c.h;
+}
 
 class BarLayout : public HeaderTest, public ::testing::WithParamInterface<BarLayoutCase>
 {

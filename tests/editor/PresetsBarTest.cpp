@@ -5,6 +5,7 @@
 #include "ProcessorHarness.h"
 
 #include "shared/editor/PresetsBar.h"
+#include "shared/platform/DesktopLauncher.h"
 
 #include <gtest/gtest.h>
 
@@ -500,6 +501,20 @@ TEST_F (PresetsBarTest, InitAndPresetItemsLoadTheirFiles)
 
     EXPECT_TRUE (log.loads.isEmpty());
     EXPECT_EQ (manager.currentPresetFile, a);
+}
+
+TEST_F (PresetsBarTest, ShowPresetsLocationHandsTheUserFolderToTheLauncher)
+{
+    juce::StringArray arguments;
+    bv::platform::DesktopLauncher::ScopedOverride launcher ([&arguments] (const juce::String& argument)
+    {
+        arguments.add (argument);
+        return true;
+    });
+
+    PresetsBar::presetsMenuItemChosen (PresetsBar::showLocationItemId, &bar);
+    EXPECT_EQ (arguments, juce::StringArray (user.getFullPathName()));
+    EXPECT_EQ (manager.currentPresetFile, juce::File());
 }
 
 TEST_F (PresetsBarTest, ClickingTheNameOpensTheMenuBelowIt)

@@ -5,6 +5,7 @@
 
 #include "shared/editor/LookAndFeel.h"
 #include "shared/editor/TooltipDisplayComponent.h"
+#include "shared/platform/HostForeground.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,11 @@ struct EmphasisCase
     const char* tip;
     std::vector<const char*> runs;
 };
+
+void PrintTo (const EmphasisCase& c, std::ostream* os)
+{
+    *os << '"' << c.tip << '"';
+}
 
 class TooltipEmphasis : public ::testing::TestWithParam<EmphasisCase>
 {
@@ -92,6 +98,7 @@ struct TooltipLineTest : ::testing::Test
     bool laidOutAgain() const { return editor.line.attributedText.getText() != "(unchanged)"; }
 
     ScopedLibraryLook look;
+    bv::platform::HostForeground::ScopedAnswer hostInFront { true };
     EditorWindow editor;
     vorn::test::TestWindow window { editor, { 40, 40 } };
     vorn::test::MouseDriver mouse;
@@ -181,6 +188,22 @@ TEST_F (TooltipLineTest, LaysTheTextOutOnlyWhenTheTipOrTheControlChanges)
     markLayout();
     hover (editor.plain);
     EXPECT_FALSE (laidOutAgain()) << "still no tip";
+}
+
+TEST_F (TooltipLineTest, NoTipWhileTheHostIsNotInFront)
+{
+    hover (editor.first);
+    ASSERT_EQ (editor.line.currentTip, "Turn **Drive** up");
+
+    {
+        bv::platform::HostForeground::ScopedAnswer behind (false);
+        editor.line.timerCallback();
+        EXPECT_EQ (editor.line.currentTip, "");
+        EXPECT_EQ (editor.line.attributedText.getText(), "");
+    }
+
+    editor.line.timerCallback();
+    EXPECT_EQ (editor.line.currentTip, "Turn **Drive** up");
 }
 
 TEST_F (TooltipLineTest, AControlBehindAModalComponentShowsNoTip)
