@@ -1,6 +1,10 @@
 #include "shared/editor/LookAndFeel.h"
 
 #include "shared/editor/DisplayTextComponent.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
 
 #include "FontData.h"
@@ -18,18 +22,15 @@ juce::Font makeEmbeddedFont (const char* data, int size)
 }
 
 // Buttons in the plug-in's header size their text from the header's row, not from the text.
-// Until the library has a header component no button sits inside one; the header's source wires
-// its class in here.
-bool isInsideHeader (const juce::Component&)
+bool isInsideHeader (const juce::Component& c)
 {
-    return false;
+    return c.findParentComponentOfClass<PluginHeaderComponent>() != nullptr;
 }
 
-// The tooltip line draws its labels smaller than other labels. Until the library has a tooltip
-// line no label sits inside one; the tooltip line's source wires its class in here.
-bool isInsideTooltipLine (const juce::Component&)
+// The tooltip line draws its labels smaller than other labels.
+bool isInsideTooltipLine (const juce::Component& c)
 {
-    return false;
+    return c.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr;
 }
 
 bool readsTrue (const juce::Component& c, const juce::Identifier& key)
@@ -135,13 +136,21 @@ void LookAndFeel::setLibraryDefaultColours()
     setColour (DisplayTextComponent::backgroundColourId, juce::Colour (0xff111111).darker (0.4f));
     setColour (DisplayTextComponent::textColourId, juce::Colour (0xffeeeeee));
 
-    // Tooltip line: rows go here.
+    // Tooltip line.
+    setColour (TooltipDisplayComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (TooltipDisplayComponent::textColourId, juce::Colour (0xffaaaaaa));
+    setColour (TooltipDisplayComponent::emphasisedTextColourId, juce::Colour (0xfff2f2f2));
+    setColour (TooltipDisplayComponent::defaultTextColourId, juce::Colours::lightcoral);
 
     // Icon buttons draw only their images: no face behind them, on or off.
     setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
 
-    // Header, footer, presets bar: rows go here.
+    // Header, footer, presets bar.
+    setColour (PluginHeaderComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (PluginFooterComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (PluginFooterComponent::textColourId, juce::Colour (0xff111111).contrasting (0.7f));
+    setColour (PresetsBar::backgroundColourId, juce::Colour (0xff111111));
 }
 
 //==============================================================================
