@@ -2,6 +2,10 @@
 
 #include "shared/editor/DisplayTextComponent.h"
 #include "shared/editor/GenericComponentAnimator.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
 
 #include <cmath>
@@ -53,11 +57,10 @@ juce::Colour scaledChannels (juce::Colour c, float factor)
              (juce::uint8) ((float) c.getBlue() * factor), c.getAlpha() };
 }
 
-// Buttons in the plug-in's header show no inner face. Until the library has a header component
-// no button sits inside one; the header's source wires its class in here.
-bool isInsideHeader (const juce::Component&)
+// Buttons in the plug-in's header show no inner face and only a faint outline.
+bool isInsideHeader (const juce::Component& c)
 {
-    return false;
+    return c.findParentComponentOfClass<pluginCore::PluginHeaderComponent>() != nullptr;
 }
 
 bool readsTrue (const juce::Component& c, const char* key)
@@ -151,7 +154,13 @@ void VornLookAndFeel::setColourScheme()
     setColour (pluginCore::DisplayTextComponent::backgroundColourId, b.darker (0.4f));
     setColour (pluginCore::DisplayTextComponent::textColourId, juce::Colours::white);
 
-    // Tooltip line, header, presets bar and footer: rows go here, in this order.
+    setColour (pluginCore::TooltipDisplayComponent::backgroundColourId, b);
+    setColour (pluginCore::TooltipDisplayComponent::textColourId, juce::Colours::white.darker (0.4f));
+    setColour (pluginCore::TooltipDisplayComponent::emphasisedTextColourId, juce::Colours::white.brighter (0.4f));
+    setColour (pluginCore::TooltipDisplayComponent::defaultTextColourId, juce::Colours::lightcoral);
+    setColour (pluginCore::PluginHeaderComponent::backgroundColourId, b.darker (0.05f));
+    setColour (pluginCore::PresetsBar::backgroundColourId, b.darker (0.05f));
+    setColour (pluginCore::PluginFooterComponent::backgroundColourId, b.darker (0.05f));
 }
 
 bool VornLookAndFeel::hasLabelStyle (const juce::Component& component)

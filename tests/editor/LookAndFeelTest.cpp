@@ -4,7 +4,12 @@
 
 #include "shared/editor/DisplayTextComponent.h"
 #include "shared/editor/LookAndFeel.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
+#include "effect/processor/VornAudioProcessor.h"
 #include "LookImages.h"
 
 #include <functional>
@@ -38,8 +43,16 @@ TEST (LookAndFeelColours, DefaultTable)
         { bv::pluginCore::UpdateChangeLogComponent::textColourId, 0xffeeeeee },
         { bv::pluginCore::DisplayTextComponent::backgroundColourId, 0xff0c0c0c },
         { bv::pluginCore::DisplayTextComponent::textColourId, 0xffeeeeee },
+        { bv::pluginCore::TooltipDisplayComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::TooltipDisplayComponent::textColourId, 0xffaaaaaa },
+        { bv::pluginCore::TooltipDisplayComponent::emphasisedTextColourId, 0xfff2f2f2 },
+        { bv::pluginCore::TooltipDisplayComponent::defaultTextColourId, 0xfff08080 },
         { juce::DrawableButton::backgroundColourId, 0x00000000 },
         { juce::DrawableButton::backgroundOnColourId, 0x00000000 },
+        { bv::pluginCore::PluginHeaderComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::PluginFooterComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::PluginFooterComponent::textColourId, 0xffb7b7b7 },
+        { bv::pluginCore::PresetsBar::backgroundColourId, 0xff111111 },
     };
 
     for (const auto& row : table)
@@ -138,6 +151,49 @@ INSTANTIATE_TEST_SUITE_P (Table, TextButtonFont,
                                              ButtonFontCase { "All Space", 0, 30, 0.1f },    // nothing fits
                                              ButtonFontCase { "", 0, 30, 21.0f },            // no text
                                              ButtonFontCase { "Load", 200, 0, 0.1f }));      // smallest font
+
+TEST (TextButtonFontInHeader, FromTheRowNotTheText)
+{
+    LookAndFeel lf;
+    bv::Vorn::VornAudioProcessor processor;
+    bv::pluginCore::PluginHeaderComponent header (processor.presetsManager, &processor.undoManager);
+    juce::Component row;
+    header.addAndMakeVisible (row);
+
+    struct Row
+    {
+        const char* text;
+        int width, height;
+        float expected;
+    };
+
+    // 0.8 of the height, at least 8, however wide the text.
+    const Row rows[] = { { "Load", 200, 30, 24.0f }, { "All Space", 10, 30, 24.0f }, { "Load", 200, 5, 8.0f } };
+
+    for (const auto& r : rows)
+    {
+        juce::TextButton button (r.text);
+        button.setSize (r.width, r.height);
+        row.addAndMakeVisible (button);
+        EXPECT_FLOAT_EQ (lf.getTextButtonFont (button, r.height).getHeight(), r.expected) << r.text << " " << r.height;
+        row.removeChildComponent (&button);
+    }
+}
+
+TEST (LabelFontInTooltipLine, SixTenthsOfTheHeight)
+{
+    LookAndFeel lf;
+    bv::pluginCore::TooltipDisplayComponent line;
+    juce::Label label;
+    label.setSize (200, 20);
+    line.addAndMakeVisible (label);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (label).getHeight(), 12.0f);
+
+    // A scale set on the label still wins.
+    label.getProperties().set ("fontScale", 0.5);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (label).getHeight(), 10.0f);
+    line.removeChildComponent (&label);
+}
 
 TEST (TextButtonFontPremise, MeasuredWidth)
 {

@@ -3,7 +3,9 @@
 #include "LookMouse.h"
 #include "VornLookFixture.h"
 
+#include "effect/processor/VornAudioProcessor.h"
 #include "shared/editor/AnimatedTextButton.h"
+#include "shared/editor/PluginHeaderComponent.h"
 
 #include <memory>
 
@@ -220,6 +222,28 @@ TEST_F (ButtonPanel, WidthToFitText)
     button.getProperties().set ("labelStyle", true);
     const auto labelWidth = look.lf.textFont.withHeight (27.0f).getStringWidthFloat ("Randomise");
     EXPECT_EQ (look.lf.getTextButtonWidthToFitText (button, 30), 24 + (int) std::ceil (labelWidth));
+}
+
+TEST_F (ButtonPanel, HeaderButtonsShowOnlyAFaintOutline)
+{
+    bv::Vorn::VornAudioProcessor processor;
+    auto& header = add (std::make_unique<bv::pluginCore::PluginHeaderComponent> (processor.presetsManager, &processor.undoManager),
+                        { 0, 100, 400, 60 });
+    juce::TextButton button ("Save");
+    button.setBounds (300, 5, 60, 20);
+    header.addAndMakeVisible (button);
+
+    const auto image = snapshot (button, "button-in-header");
+
+    // The flat face, no recessed inner face; the outline is the face contrasted by 0.02.
+    EXPECT_PIXEL (image, 4, 10, 0xff3a3a3a);
+    EXPECT_PIXEL (image, 2, 10, look.lf.backgroundColour.contrasting (0.02f).getARGB());
+
+    // Under the mouse too: no inner face to light up.
+    look::moveTo (button, { 30.0f, 10.0f });
+    EXPECT_PIXEL (snapshot (button, "button-in-header-over"), 4, 10, 0xff3a3a3a);
+    look::moveAway (panel);
+    header.removeChildComponent (&button);
 }
 
 TEST_F (ButtonPanel, ButtonsOfNoSizeDrawNothingBroken)

@@ -2,11 +2,19 @@
 #include "VornLookFixture.h"
 
 #include "shared/editor/DisplayTextComponent.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
 
 #include <vector>
 
 using bv::pluginCore::DisplayTextComponent;
+using bv::pluginCore::PluginFooterComponent;
+using bv::pluginCore::PluginHeaderComponent;
+using bv::pluginCore::PresetsBar;
+using bv::pluginCore::TooltipDisplayComponent;
 using bv::pluginCore::UpdateChangeLogComponent;
 using bv::Vorn::VornLookAndFeel;
 
@@ -50,7 +58,13 @@ const std::vector<SchemeRow>& schemeTable()
         { "change-log text", UpdateChangeLogComponent::textColourId, 0xffffffff },
         { "text display background", DisplayTextComponent::backgroundColourId, 0xff292929 },
         { "text display text", DisplayTextComponent::textColourId, 0xffffffff },
-        // The tooltip line, header, presets bar and footer add their rows here with their classes.
+        { "tooltip background", TooltipDisplayComponent::backgroundColourId, 0xff3a3a3a },
+        { "tooltip text", TooltipDisplayComponent::textColourId, 0xffb6b6b6 },
+        { "tooltip emphasised text", TooltipDisplayComponent::emphasisedTextColourId, 0xffffffff },
+        { "tooltip default text", TooltipDisplayComponent::defaultTextColourId, 0xfff08080 },
+        { "header background", PluginHeaderComponent::backgroundColourId, 0xff373737 },
+        { "presets bar background", PresetsBar::backgroundColourId, 0xff373737 },
+        { "footer background", PluginFooterComponent::backgroundColourId, 0xff373737 },
     };
 
     return rows;
@@ -84,7 +98,7 @@ TEST (VornColourScheme, KeepsTheLibraryDefaultsItDoesNotName)
 
     for (auto id : { (int) juce::DrawableButton::backgroundColourId, (int) juce::DrawableButton::backgroundOnColourId,
                      (int) juce::ResizableWindow::backgroundColourId, (int) juce::TextEditor::backgroundColourId,
-                     (int) juce::Slider::textBoxBackgroundColourId })
+                     (int) juce::Slider::textBoxBackgroundColourId, (int) PluginFooterComponent::textColourId })
         EXPECT_EQ (lf.findColour (id).getARGB(), library.findColour (id).getARGB()) << juce::String::toHexString (id);
 }
 
