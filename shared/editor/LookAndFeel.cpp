@@ -1,10 +1,15 @@
 #include "shared/editor/LookAndFeel.h"
 
 #include "shared/editor/DisplayTextComponent.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
 
 #include "FontData.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace bv::pluginCore
@@ -17,18 +22,15 @@ juce::Font makeEmbeddedFont (const char* data, int size)
 }
 
 // Buttons in the plug-in's header size their text from the header's row, not from the text.
-// Until the library has a header component no button sits inside one; the header's source wires
-// its class in here.
-bool isInsideHeader (const juce::Component&)
+bool isInsideHeader (const juce::Component& c)
 {
-    return false;
+    return c.findParentComponentOfClass<PluginHeaderComponent>() != nullptr;
 }
 
-// The tooltip line draws its labels smaller than other labels. Until the library has a tooltip
-// line no label sits inside one; the tooltip line's source wires its class in here.
-bool isInsideTooltipLine (const juce::Component&)
+// The tooltip line draws its labels smaller than other labels.
+bool isInsideTooltipLine (const juce::Component& c)
 {
-    return false;
+    return c.findParentComponentOfClass<TooltipDisplayComponent>() != nullptr;
 }
 
 bool readsTrue (const juce::Component& c, const juce::Identifier& key)
@@ -61,18 +63,66 @@ void LookAndFeel::MyCaretComponent::setCaretPosition (const juce::Rectangle<int>
 }
 
 //==============================================================================
+class LookAndFeel::EditorWatcher : public juce::ComponentListener
+{
+public:
+    explicit EditorWatcher (LookAndFeel& lookAndFeelToTell) : owner (lookAndFeelToTell) {}
+
+    void componentBeingDeleted (juce::Component& component) override { owner.forgetEditor (component); }
+
+private:
+    LookAndFeel& owner;
+};
+
+//==============================================================================
 LookAndFeel::LookAndFeel()
     : regularFont (fonts->get (SharedFonts::regular)),
       semiBoldFont (fonts->get (SharedFonts::semiBold)),
       boldFont (fonts->get (SharedFonts::bold)),
-      monoMediumFont (fonts->get (SharedFonts::monoMedium))
+      monoMediumFont (fonts->get (SharedFonts::monoMedium)),
+      editorWatcher (std::make_unique<EditorWatcher> (*this))
 {
     setLibraryDefaultColours();
     textFont = regularFont;
     emphasisFont = semiBoldFont;
 }
 
-LookAndFeel::~LookAndFeel() = default;
+LookAndFeel::~LookAndFeel()
+{
+    for (const auto& entry : editorSizes)
+        entry.editor->removeComponentListener (editorWatcher.get());
+}
+
+void LookAndFeel::setEditorSize (juce::Component& editor, int width, int height)
+{
+    const auto known = std::find_if (editorSizes.begin(), editorSizes.end(),
+                                     [&editor] (const EditorSize& entry) { return entry.editor == &editor; });
+
+    if (known != editorSizes.end())
+        editorSizes.erase (known);
+    else
+        editor.addComponentListener (editorWatcher.get());
+
+    editorSizes.push_back ({ &editor, width, height });
+    editorWidth = width;
+    editorHeight = height;
+}
+
+void LookAndFeel::forgetEditor (juce::Component& editor)
+{
+    const auto known = std::find_if (editorSizes.begin(), editorSizes.end(),
+                                     [&editor] (const EditorSize& entry) { return entry.editor == &editor; });
+
+    if (known == editorSizes.end())
+        return;
+
+    editor.removeComponentListener (editorWatcher.get());
+    editorSizes.erase (known);
+
+    const auto latest = editorSizes.empty() ? EditorSize { nullptr, 100, 100 } : editorSizes.back();
+    editorWidth = latest.width;
+    editorHeight = latest.height;
+}
 
 void LookAndFeel::setLibraryDefaultColours()
 {
@@ -86,13 +136,21 @@ void LookAndFeel::setLibraryDefaultColours()
     setColour (DisplayTextComponent::backgroundColourId, juce::Colour (0xff111111).darker (0.4f));
     setColour (DisplayTextComponent::textColourId, juce::Colour (0xffeeeeee));
 
-    // Tooltip line: rows go here.
+    // Tooltip line.
+    setColour (TooltipDisplayComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (TooltipDisplayComponent::textColourId, juce::Colour (0xffaaaaaa));
+    setColour (TooltipDisplayComponent::emphasisedTextColourId, juce::Colour (0xfff2f2f2));
+    setColour (TooltipDisplayComponent::defaultTextColourId, juce::Colours::lightcoral);
 
     // Icon buttons draw only their images: no face behind them, on or off.
     setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
 
-    // Header, footer, presets bar: rows go here.
+    // Header, footer, presets bar.
+    setColour (PluginHeaderComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (PluginFooterComponent::backgroundColourId, juce::Colour (0xff111111));
+    setColour (PluginFooterComponent::textColourId, juce::Colour (0xff111111).contrasting (0.7f));
+    setColour (PresetsBar::backgroundColourId, juce::Colour (0xff111111));
 }
 
 //==============================================================================

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+#include <vector>
+
 namespace bv::pluginCore
 {
 /** The library's look-and-feel: the framework's dark scheme with the embedded Barlow faces. It picks
@@ -60,7 +63,12 @@ public:
     juce::Font getLabelFont (juce::Label& label) override;
     juce::BorderSize<int> getLabelBorderSize (juce::Label& label) override;
 
-    /** The editor's size, written by the editor on every resize; 100 x 100 until then. */
+    /** Takes an editor's new size into editorWidth and editorHeight, and remembers the editor:
+        when it is deleted, the fields go back to the size of the most recently resized editor
+        still open, or to 100 x 100 when none is, never keeping a deleted editor's size. */
+    void setEditorSize (juce::Component& editor, int width, int height);
+
+    /** The size of the most recently resized editor; 100 x 100 until one is resized. */
     int editorHeight = 100;
     int editorWidth = 100;
 
@@ -77,7 +85,20 @@ public:
     juce::Font emphasisFont;
 
 private:
+    class EditorWatcher;
+
+    struct EditorSize
+    {
+        juce::Component* editor;
+        int width, height;
+    };
+
     void setLibraryDefaultColours();
+    void forgetEditor (juce::Component& editor);
+
+    // Least to most recently resized; the watcher removes an entry as its editor is deleted.
+    std::vector<EditorSize> editorSizes;
+    std::unique_ptr<EditorWatcher> editorWatcher;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
 };

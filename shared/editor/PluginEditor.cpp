@@ -166,11 +166,10 @@ void PluginEditor::editorMovedOrResized()
     const auto w = getWidth();
     const auto h = getHeight();
 
+    // The look remembers which editor the size came from, so closing this one never leaves its
+    // size behind for the editors still open.
     if (auto* look = dynamic_cast<LookAndFeel*> (&getLookAndFeel()))
-    {
-        look->editorWidth = w;
-        look->editorHeight = h;
-    }
+        look->setEditorSize (*this, w, h);
 
     changeLogComponent.setBounds (0, 0, w, h);
 

@@ -405,6 +405,12 @@ juce::File PluginProcessor::presetFromOlderStatePath (juce::String path) const
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+void PluginProcessor::CurrentPresetAnnouncer::handleAsyncUpdate()
+{
+    const auto file = manager.currentPresetFile;
+    manager.listeners.call ([this, &file] (PresetsManager::Listener& l) { l.presetLoaded (&manager, file); });
+}
+
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = readStateBlob (data, sizeInBytes);
@@ -436,7 +442,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             const auto candidate = folder->getChildFile (lastPreset->getStringAttribute ("path"));
 
             if (presetsManager.isPresetPathAllowed (candidate))
+            {
                 presetsManager.currentPresetFile = candidate;
+                currentPresetAnnouncer.triggerAsyncUpdate();
+            }
         }
     }
     else if (const auto older = xml->getStringAttribute ("lastPreset"); older.isNotEmpty() && PresetsManager::isPlausiblePathText (older))

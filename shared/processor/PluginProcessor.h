@@ -112,6 +112,18 @@ private:
 
     using BypassDelayLine = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None>;
 
+    /** Tells the preset manager's listeners, on the message thread, that a host state named the
+        current preset: the state sets it without loading the file. */
+    struct CurrentPresetAnnouncer : juce::AsyncUpdater
+    {
+        explicit CurrentPresetAnnouncer (PresetsManager& m) : manager (m) {}
+        ~CurrentPresetAnnouncer() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override;
+        PresetsManager& manager;
+    };
+
+    CurrentPresetAnnouncer currentPresetAnnouncer { presetsManager };
+
     int maxLatencySamples = 0;
     std::unique_ptr<BypassDelayLine> bypassDelayLine;
     int bypassChannels = 0;

@@ -1,57 +1,16 @@
 #include "PresetsManager.h"
 
 #include "PluginProcessor.h"
+#include "PresetFolderWalk.h"
 #include "PresetFolders.h"
 #include "SafeXml.h"
 
 #include "../platform/FileChecks.h"
 
-#include <set>
-
 namespace bv::pluginCore
 {
 namespace
 {
-    // Deep enough for any real preset tree; a bound all the same.
-    constexpr int maxFolderDepth = 32;
-
-    bool isHidden (const juce::File& f)
-    {
-        return f.isHidden() || f.getFileName().startsWithChar ('.');
-    }
-
-    bool hasExtension (const juce::File& f, const juce::String& extension);
-
-    bool containsPresetFile (const juce::File& folder, const juce::String& extension,
-                             std::set<juce::String>& visited, int depth)
-    {
-        const auto canonical = platform::canonicalPath (folder);
-
-        if (depth > maxFolderDepth || canonical.isEmpty() || ! visited.insert (canonical).second)
-            return false;
-
-        juce::Array<juce::File> subFolders;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-        {
-            const auto& f = entry.getFile();
-
-            if (isHidden (f))
-                continue;
-
-            if (f.isDirectory())
-                subFolders.add (f);
-            else if (hasExtension (f, extension) && platform::isRegularFile (f))
-                return true;
-        }
-
-        for (const auto& sub : subFolders)
-            if (containsPresetFile (sub, extension, visited, depth + 1))
-                return true;
-
-        return false;
-    }
-
     bool hasExtension (const juce::File& f, const juce::String& extension)
     {
         return juce::File::areFileNamesCaseSensitive() ? f.getFileName().endsWith (extension)
@@ -304,11 +263,7 @@ void PresetsManager::saveChosenPreset (const juce::File& preset, bool loadAfterS
 //==============================================================================
 bool PresetsManager::hasPresetFiles (const juce::File& folder) const
 {
-    if (folder == juce::File() || ! folder.isDirectory())
-        return false;
-
-    std::set<juce::String> visited;
-    return containsPresetFile (folder, presetFileExtension, visited, 0);
+    return PresetFolderWalk (presetFileExtension).hasPresetFiles (folder);
 }
 
 bool PresetsManager::isPlausiblePathText (const juce::String& text)

@@ -4,7 +4,12 @@
 
 #include "shared/editor/DisplayTextComponent.h"
 #include "shared/editor/LookAndFeel.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
+#include "effect/processor/VornAudioProcessor.h"
 #include "LookImages.h"
 
 #include <functional>
@@ -38,8 +43,16 @@ TEST (LookAndFeelColours, DefaultTable)
         { bv::pluginCore::UpdateChangeLogComponent::textColourId, 0xffeeeeee },
         { bv::pluginCore::DisplayTextComponent::backgroundColourId, 0xff0c0c0c },
         { bv::pluginCore::DisplayTextComponent::textColourId, 0xffeeeeee },
+        { bv::pluginCore::TooltipDisplayComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::TooltipDisplayComponent::textColourId, 0xffaaaaaa },
+        { bv::pluginCore::TooltipDisplayComponent::emphasisedTextColourId, 0xfff2f2f2 },
+        { bv::pluginCore::TooltipDisplayComponent::defaultTextColourId, 0xfff08080 },
         { juce::DrawableButton::backgroundColourId, 0x00000000 },
         { juce::DrawableButton::backgroundOnColourId, 0x00000000 },
+        { bv::pluginCore::PluginHeaderComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::PluginFooterComponent::backgroundColourId, 0xff111111 },
+        { bv::pluginCore::PluginFooterComponent::textColourId, 0xffb7b7b7 },
+        { bv::pluginCore::PresetsBar::backgroundColourId, 0xff111111 },
     };
 
     for (const auto& row : table)
@@ -108,6 +121,11 @@ struct ButtonFontCase
     float expectedHeight;
 };
 
+void PrintTo (const ButtonFontCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << "\" " << c.width << " x " << c.height;
+}
+
 class TextButtonFont : public ::testing::TestWithParam<ButtonFontCase>
 {
 };
@@ -134,6 +152,49 @@ INSTANTIATE_TEST_SUITE_P (Table, TextButtonFont,
                                              ButtonFontCase { "", 0, 30, 21.0f },            // no text
                                              ButtonFontCase { "Load", 200, 0, 0.1f }));      // smallest font
 
+TEST (TextButtonFontInHeader, FromTheRowNotTheText)
+{
+    LookAndFeel lf;
+    bv::Vorn::VornAudioProcessor processor;
+    bv::pluginCore::PluginHeaderComponent header (processor.presetsManager, &processor.undoManager);
+    juce::Component row;
+    header.addAndMakeVisible (row);
+
+    struct Row
+    {
+        const char* text;
+        int width, height;
+        float expected;
+    };
+
+    // 0.8 of the height, at least 8, however wide the text.
+    const Row rows[] = { { "Load", 200, 30, 24.0f }, { "All Space", 10, 30, 24.0f }, { "Load", 200, 5, 8.0f } };
+
+    for (const auto& r : rows)
+    {
+        juce::TextButton button (r.text);
+        button.setSize (r.width, r.height);
+        row.addAndMakeVisible (button);
+        EXPECT_FLOAT_EQ (lf.getTextButtonFont (button, r.height).getHeight(), r.expected) << r.text << " " << r.height;
+        row.removeChildComponent (&button);
+    }
+}
+
+TEST (LabelFontInTooltipLine, SixTenthsOfTheHeight)
+{
+    LookAndFeel lf;
+    bv::pluginCore::TooltipDisplayComponent line;
+    juce::Label label;
+    label.setSize (200, 20);
+    line.addAndMakeVisible (label);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (label).getHeight(), 12.0f);
+
+    // A scale set on the label still wins.
+    label.getProperties().set ("fontScale", 0.5);
+    EXPECT_FLOAT_EQ (lf.getLabelFont (label).getHeight(), 10.0f);
+    line.removeChildComponent (&label);
+}
+
 TEST (TextButtonFontPremise, MeasuredWidth)
 {
     LookAndFeel lf;
@@ -154,6 +215,11 @@ struct LabelFontCase
     float expectedHeight;
     bool expectEmphasis;
 };
+
+void PrintTo (const LabelFontCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LabelFont : public ::testing::TestWithParam<LabelFontCase>
 {
@@ -263,6 +329,11 @@ struct LabelDrawCase
     int textGreenMin;  // range of the brightest green inside the label
     int textGreenMax;
 };
+
+void PrintTo (const LabelDrawCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class LabelDrawing : public ::testing::TestWithParam<LabelDrawCase>
 {
@@ -440,4 +511,57 @@ TEST (SharedFonts, TwoLookAndFeelsShareOneSet)
         EXPECT_EQ (probe.getReferenceCount(), 1);
         EXPECT_EQ (probe->get (LookAndFeel::SharedFonts::regular).getTypefacePtr()->getName(), "Barlow");
     }
+}
+
+//==============================================================================
+TEST (EditorSize, FollowsTheMostRecentlyResizedEditorStillOpen)
+{
+    LookAndFeel lf;
+    EXPECT_EQ (lf.editorWidth, 100);
+    EXPECT_EQ (lf.editorHeight, 100);
+
+    auto first = std::make_unique<juce::Component>();
+    auto second = std::make_unique<juce::Component>();
+
+    lf.setEditorSize (*first, 1050, 457);
+    EXPECT_EQ (lf.editorWidth, 1050);
+    lf.setEditorSize (*second, 600, 261);
+    EXPECT_EQ (lf.editorWidth, 600);
+    EXPECT_EQ (lf.editorHeight, 261);
+    lf.setEditorSize (*first, 920, 400);
+    EXPECT_EQ (lf.editorWidth, 920);
+
+    // The most recently resized one goes: the other one's size, not the closed one's.
+    first.reset();
+    EXPECT_EQ (lf.editorWidth, 600);
+    EXPECT_EQ (lf.editorHeight, 261);
+
+    // None left: back to the starting size.
+    second.reset();
+    EXPECT_EQ (lf.editorWidth, 100);
+    EXPECT_EQ (lf.editorHeight, 100);
+}
+
+TEST (EditorSize, AnOlderEditorClosingChangesNothing)
+{
+    LookAndFeel lf;
+    auto first = std::make_unique<juce::Component>();
+    juce::Component second;
+
+    lf.setEditorSize (*first, 1050, 457);
+    lf.setEditorSize (second, 600, 261);
+    first.reset();
+    EXPECT_EQ (lf.editorWidth, 600);
+}
+
+TEST (EditorSize, LookAndFeelMayGoBeforeItsEditors)
+{
+    juce::Component editor;
+    {
+        LookAndFeel lf;
+        lf.setEditorSize (editor, 1050, 457);
+    }
+    // The editor no longer calls back into the look-and-feel that is gone.
+    editor.setSize (300, 200);
+    SUCCEED();
 }

@@ -33,3 +33,18 @@ inline int brightestGreen (const juce::Image& image, juce::Rectangle<int> area)
     return brightest;
 }
 } // namespace vorn::test
+
+namespace vorn::test
+{
+/** The component drawn over a plain background, at a scale, as the editor's panel would show it. */
+inline juce::Image drawOver (juce::Component& c, juce::Colour background, float scale = 1.0f)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) c.getWidth() * scale),
+                       juce::roundToInt ((float) c.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    c.paintEntireComponent (g, true);
+    return image;
+}
+} // namespace vorn::test

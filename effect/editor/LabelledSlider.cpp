@@ -1,0 +1,103 @@
+#include "effect/editor/LabelledSlider.h"
+
+#include "effect/editor/VornLookAndFeel.h"
+
+namespace bv::Vorn
+{
+namespace
+{
+bool isTwoValue (juce::Slider::SliderStyle style)
+{
+    return style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical;
+}
+} // namespace
+
+LabelledSlider::LabelledSlider (pluginCore::PluginProcessor& processor, const juce::String& parameterId,
+                                const juce::String& captionText)
+    : control (processor, parameterId, juce::Slider::LinearHorizontal, {}),
+      caption ({}, captionText)
+{
+    setUp (juce::Slider::TextBoxRight);
+}
+
+LabelledSlider::LabelledSlider (pluginCore::PluginProcessor& processor, const juce::StringArray& parameterIds,
+                                const juce::String& captionText)
+    : control (processor, parameterIds, juce::Slider::TwoValueHorizontal, {}),
+      caption ({}, captionText)
+{
+    setUp (juce::Slider::NoTextBox);
+}
+
+LabelledSlider::~LabelledSlider() = default;
+
+void LabelledSlider::setUp (juce::Slider::TextEntryBoxPosition valueBoxPosition)
+{
+    auto& slider = *control.slider;
+    slider.setNumDecimalPlacesToDisplay (2);
+    // The knobs' travel; a linear slider draws no angles, but keeps the knobs' drag feel.
+    slider.setRotaryParameters (3.9444442f, 8.621926f, true);
+    slider.setMouseDragSensitivity (125);
+    slider.setRepaintsOnMouseActivity (true);
+    slider.animator.attachTo (&slider);
+    // The look-and-feel's slider layout decides the box's real size.
+    slider.setTextBoxStyle (valueBoxPosition, false, 0, 0);
+
+    control.addMouseListener (this, true);
+
+    addAndMakeVisible (control);
+    addAndMakeVisible (caption);
+
+    // The caption is opaque in the panel's colour from the start, so it hides the value until the
+    // mouse comes over the slider even before the panel sets any colour.
+    colourChanged();
+}
+
+void LabelledSlider::resized()
+{
+    const auto w = getWidth(), h = getHeight();
+    control.setBounds (0, 0, w, h);
+
+    const auto factor = isTwoValue (control.slider->getSliderStyle()) ? 0.46666667f : 0.7f;
+    const auto captionHeight = juce::roundToInt ((float) h * factor);
+
+    // The caption starts a fifth of its height above the top edge; the parent clips that part, so
+    // the visible caption is the top 0.8 of it.
+    caption.setBounds (0, -(captionHeight / 5), w, captionHeight);
+}
+
+void LabelledSlider::showValue (bool shouldShow)
+{
+    const auto fullWidth = juce::jmax (control.getWidth(), 0);
+    caption.setSize (shouldShow ? juce::jmax ((int) (0.5f * (float) control.getWidth()), 0) : fullWidth,
+                     caption.getHeight());
+
+    for (auto* box : control.valueBoxes)
+        box->setVisible (shouldShow);
+}
+
+void LabelledSlider::mouseEnter (const juce::MouseEvent& e)
+{
+    auto* slider = control.slider.get();
+
+    if (e.eventComponent == slider && slider->isMouseOverOrDragging (true))
+        showValue (true);
+}
+
+void LabelledSlider::mouseExit (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == control.slider.get())
+        showValue (false);
+}
+
+void LabelledSlider::colourChanged()
+{
+    if (auto* vornLook = dynamic_cast<VornLookAndFeel*> (&getLookAndFeel()))
+        caption.setColour (juce::Label::backgroundColourId, vornLook->backgroundColour);
+
+    // The panel dims a section through these colours; caption and slider follow together.
+    const auto thumb = findColour (juce::Slider::thumbColourId, false);
+    caption.setColour (juce::Label::textColourId, thumb);
+    control.setColour (juce::Slider::thumbColourId, thumb);
+    control.setColour (juce::Slider::trackColourId, findColour (juce::Slider::trackColourId, false));
+}
+} // namespace bv::Vorn

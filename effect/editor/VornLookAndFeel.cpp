@@ -1,0 +1,951 @@
+#include "effect/editor/VornLookAndFeel.h"
+
+#include "shared/editor/DisplayTextComponent.h"
+#include "shared/editor/GenericComponentAnimator.h"
+#include "shared/editor/PluginFooterComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PresetsBar.h"
+#include "shared/editor/TooltipDisplayComponent.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
+
+#include <cmath>
+
+namespace bv::Vorn
+{
+namespace
+{
+constexpr float twoPi = 6.2831855f;
+
+// How far a control is into its hover fade, 0 to 1. Controls with a mouse animator fade; others
+// jump between 0 and 1 as the mouse comes and goes.
+float hoverAmountOf (const juce::Component& c, bool over)
+{
+    if (const auto* animated = dynamic_cast<const pluginCore::GenericComponentAnimator*> (&c))
+        return animated->animator.getHoverProgress (c);
+
+    return over ? 1.0f : 0.0f;
+}
+
+// The drop shadow sits lower while the mouse is over a control and disappears while the control
+// is pressed, so the control seems to rise and then sink under the finger.
+juce::Point<int> shadowOffsetOf (bool enabled, bool over, bool pressed)
+{
+    if (! enabled || (over && pressed))
+        return {};
+
+    return over ? juce::Point<int> (1, 2) : juce::Point<int> (1, 1);
+}
+
+juce::Point<int> shadowOffsetOf (const juce::Component& c)
+{
+    return shadowOffsetOf (c.isEnabled(), c.isMouseOverOrDragging (true), c.isMouseButtonDown (true));
+}
+
+float alphaFactorOf (bool enabled)
+{
+    return enabled ? 1.0f : 0.5f;
+}
+
+juce::uint8 alphaByte (float alpha)
+{
+    return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt (255.0f * alpha));
+}
+
+juce::Colour scaledChannels (juce::Colour c, float factor)
+{
+    return { (juce::uint8) ((float) c.getRed() * factor), (juce::uint8) ((float) c.getGreen() * factor),
+             (juce::uint8) ((float) c.getBlue() * factor), c.getAlpha() };
+}
+
+// Buttons in the plug-in's header show no inner face and only a faint outline.
+bool isInsideHeader (const juce::Component& c)
+{
+    return c.findParentComponentOfClass<pluginCore::PluginHeaderComponent>() != nullptr;
+}
+
+bool readsTrue (const juce::Component& c, const char* key)
+{
+    return static_cast<bool> (c.getProperties()[juce::Identifier (key)]);
+}
+
+bool isRotary (juce::Slider::SliderStyle style)
+{
+    return style == juce::Slider::Rotary || style == juce::Slider::RotaryHorizontalDrag
+           || style == juce::Slider::RotaryVerticalDrag || style == juce::Slider::RotaryHorizontalVerticalDrag;
+}
+
+bool isHorizontalStyle (juce::Slider::SliderStyle style)
+{
+    return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
+           || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal;
+}
+
+bool isVerticalStyle (juce::Slider::SliderStyle style)
+{
+    return style == juce::Slider::LinearVertical || style == juce::Slider::LinearBarVertical
+           || style == juce::Slider::TwoValueVertical || style == juce::Slider::ThreeValueVertical;
+}
+
+// Rounds to the nearest whole number, halves away from zero.
+float nearest (float v)
+{
+    return std::round (v);
+}
+
+// An ellipse from four cubic arcs, clockwise from the top.
+juce::Path tickBoxOutline (float x, float y, float w, float h)
+{
+    constexpr float k = 0.55f;
+    const auto cx = x + w * 0.5f, cy = y + h * 0.5f;
+    const auto rx = w * 0.5f, ry = h * 0.5f;
+
+    juce::Path p;
+    p.startNewSubPath (cx, y);
+    p.cubicTo (cx + k * rx, y, x + w, cy - k * ry, x + w, cy);
+    p.cubicTo (x + w, cy + k * ry, cx + k * rx, y + h, cx, y + h);
+    p.cubicTo (cx - k * rx, y + h, x, cy + k * ry, x, cy);
+    p.cubicTo (x, cy - k * ry, cx - k * rx, y, cx, y);
+    p.closeSubPath();
+    return p;
+}
+} // namespace
+
+//==============================================================================
+VornLookAndFeel::VornLookAndFeel()
+{
+    setColourScheme();
+}
+
+VornLookAndFeel::~VornLookAndFeel() = default;
+
+void VornLookAndFeel::setColourScheme()
+{
+    const auto b = backgroundColour;
+    const auto f = foregroundColour;
+
+    setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::Label::textColourId, f);
+    setColour (juce::TextButton::buttonColourId, b);
+    setColour (juce::TextButton::buttonOnColourId, f);
+    setColour (juce::TextButton::textColourOffId, f);
+    setColour (juce::TextButton::textColourOnId, b.darker (0.4f));
+    setColour (juce::ToggleButton::textColourId, f);
+    setColour (juce::Slider::backgroundColourId, b);
+    setColour (juce::Slider::trackColourId, b.contrasting (0.15f));
+    setColour (juce::Slider::thumbColourId, f);
+    setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::Slider::textBoxHighlightColourId, f);
+    setColour (juce::Slider::textBoxTextColourId, juce::Colours::white.interpolatedWith (f, 0.6f));
+    setColour (juce::ComboBox::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::ComboBox::textColourId, juce::Colours::orange);
+    setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);
+    setColour (juce::ComboBox::buttonColourId, juce::Colours::transparentBlack);
+    setColour (juce::ComboBox::arrowColourId, juce::Colours::transparentBlack);
+    setColour (juce::PopupMenu::backgroundColourId, b.darker (0.05f).withAlpha ((juce::uint8) 0xfa));
+    setColour (juce::PopupMenu::textColourId, b.contrasting (0.9f));
+    setColour (juce::PopupMenu::headerTextColourId, b);
+    setColour (juce::PopupMenu::highlightedBackgroundColourId, f);
+    setColour (juce::PopupMenu::highlightedTextColourId, b);
+    setColour (juce::ScrollBar::thumbColourId, b.contrasting (0.2f));
+
+    // The library's own components.
+    setColour (pluginCore::UpdateChangeLogComponent::backgroundColourId, b.darker (0.1f));
+    setColour (pluginCore::UpdateChangeLogComponent::textColourId, juce::Colours::white);
+    setColour (pluginCore::DisplayTextComponent::backgroundColourId, b.darker (0.4f));
+    setColour (pluginCore::DisplayTextComponent::textColourId, juce::Colours::white);
+
+    setColour (pluginCore::TooltipDisplayComponent::backgroundColourId, b);
+    setColour (pluginCore::TooltipDisplayComponent::textColourId, juce::Colours::white.darker (0.4f));
+    setColour (pluginCore::TooltipDisplayComponent::emphasisedTextColourId, juce::Colours::white.brighter (0.4f));
+    setColour (pluginCore::TooltipDisplayComponent::defaultTextColourId, juce::Colours::lightcoral);
+    setColour (pluginCore::PluginHeaderComponent::backgroundColourId, b.darker (0.05f));
+    setColour (pluginCore::PresetsBar::backgroundColourId, b.darker (0.05f));
+    setColour (pluginCore::PluginFooterComponent::backgroundColourId, b.darker (0.05f));
+}
+
+bool VornLookAndFeel::hasLabelStyle (const juce::Component& component)
+{
+    return readsTrue (component, "labelStyle");
+}
+
+//==============================================================================
+void VornLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                            const juce::Colour& buttonColour, bool, bool shouldDrawButtonAsDown)
+{
+    if (hasLabelStyle (button))
+        return;
+
+    const auto enabled = button.isEnabled();
+    const auto over = button.isMouseOverOrDragging (true);
+    const auto alphaFactor = alphaFactorOf (enabled);
+
+    const auto w = juce::jmax ((float) button.getWidth() - 4.0f, 0.0f);
+    const auto h = juce::jmax ((float) button.getHeight() - 4.0f, 0.0f);
+    const auto corner = juce::jmin (6.0f, 0.25f * h);
+
+    juce::Path face;
+    face.addRoundedRectangle (2.0f, 2.0f, w, h, corner);
+
+    juce::DropShadow (juce::Colours::black.withAlpha (0.2f * alphaFactor), 1, shadowOffsetOf (button))
+        .drawForPath (g, face);
+
+    g.setColour ((enabled ? buttonColour : buttonColour.darker (0.2f)).withAlpha (alphaFactor));
+    g.fillPath (face);
+
+    // Pressed and switched-on buttons show their flat face only.
+    if (shouldDrawButtonAsDown || button.getToggleState())
+        return;
+
+    const juce::Rectangle<float> inner (2.5f, 2.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 1.0f, 0.0f));
+    auto outlineAmount = 0.02f;
+
+    if (! isInsideHeader (button))
+    {
+        // A recessed inner face that lights up as the mouse comes over.
+        const auto hover = enabled ? hoverAmountOf (button, over) : 0.0f;
+        const auto track = findColour (juce::Slider::trackColourId);
+        const auto innerAlpha = (juce::uint8) juce::jmin (255, juce::roundToInt ((float) track.getAlpha() * alphaFactor));
+
+        g.setColour (track.darker (0.4f).brighter (0.08f * hover).withAlpha (innerAlpha));
+        g.fillRoundedRectangle (inner, corner);
+        outlineAmount = 0.1f;
+    }
+
+    g.setColour (buttonColour.contrasting (outlineAmount).withAlpha (alphaFactor));
+    g.drawRoundedRectangle (inner, corner, 1.0f);
+}
+
+juce::Font VornLookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+{
+    if (hasLabelStyle (button))
+        return textFont.withHeight (0.9f * (float) buttonHeight);
+
+    return pluginCore::LookAndFeel::getTextButtonFont (button, buttonHeight);
+}
+
+void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                                      bool shouldDrawButtonAsHighlighted, bool)
+{
+    const auto width = button.getWidth(), height = button.getHeight();
+    g.setFont (getTextButtonFont (button, height));
+
+    const auto enabled = button.isEnabled();
+    const auto alphaFactor = alphaFactorOf (enabled);
+    const auto on = button.getToggleState();
+
+    auto colour = button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+
+    if (! on)
+    {
+        if (! enabled)
+            colour = colour.darker (0.4f);
+        else if (! shouldDrawButtonAsHighlighted)
+            colour = colour.darker (0.1f);
+    }
+
+    const auto yIndent = juce::jmin (4, juce::roundToInt (0.3f * (float) height));
+    const auto cornerSize = juce::jmin (6.0f, 0.25f * (float) height);
+
+    const auto buttonText = button.getButtonText();
+    const auto text = buttonText.substring (0, 1).toUpperCase() + buttonText.substring (1);
+
+    // The vinyl and tape type buttons are narrow: their text takes the whole width, a pixel higher.
+    const auto isTypeButton = text.startsWith ("Type ");
+    const auto xIndent = isTypeButton ? 0 : (int) cornerSize + 2;
+    const auto yShift = isTypeButton ? 1 : 0;
+
+    const auto justification = readsTrue (button, "JustificationLeft") ? juce::Justification::left
+                                                                       : juce::Justification::centred;
+
+    // Never a negative size, however small the button.
+    const juce::Rectangle<int> textArea (xIndent, yIndent - yShift, juce::jmax (width - 2 * xIndent, 0),
+                                         juce::jmax (height - 2 * yIndent, 0));
+
+    if (hasLabelStyle (button) && (shouldDrawButtonAsHighlighted || ! on))
+    {
+        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (89.0f * alphaFactor))));
+        g.drawFittedText (text, textArea + shadowOffsetOf (button), justification, 2);
+    }
+
+    g.setColour (colour.withMultipliedAlpha (alphaFactor));
+    g.drawFittedText (text, textArea, justification, 2);
+}
+
+int VornLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight)
+{
+    const auto font = getTextButtonFont (button, buttonHeight);
+    return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (button.getButtonText()));
+}
+
+void VornLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
+                                        bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto width = button.getWidth(), height = button.getHeight();
+    const auto boxSize = 0.7f * (float) height;
+    const auto enabled = button.isEnabled();
+
+    drawTickBox (g, button, boxSize, ((float) height - boxSize) * 0.5f, boxSize, boxSize, button.getToggleState(),
+                 enabled, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+
+    if (button.getButtonText().isEmpty())
+        return;
+
+    auto colour = button.findColour (juce::ToggleButton::textColourId);
+
+    if (! enabled)
+        colour = colour.darker (0.4f);
+
+    if (readsTrue (button, "knobShadow"))
+        g.setGradientFill (juce::ColourGradient (colour.darker (0.07f), 0.0f, 0.45f * (float) height, colour, 0.0f,
+                                                 0.55f * (float) height, false));
+    else
+        g.setColour (colour);
+
+    g.setFont (textFont.withHeight (std::round (0.9f * (float) height)));
+
+    const auto textX = juce::roundToInt (2.2f * boxSize);
+    g.drawFittedText (button.getButtonText(), textX, 0, juce::jmax (width - textX - 2, 0), height,
+                      juce::Justification::centredLeft, 10);
+}
+
+void VornLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w,
+                                   float h, bool ticked, bool, bool shouldDrawButtonAsHighlighted,
+                                   bool shouldDrawButtonAsDown)
+{
+    // The outer ellipse only casts the shadow; the dot inside it is what shows.
+    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x33), 1, shadowOffsetOf (component))
+        .drawForPath (g, tickBoxOutline (x, y, w, h));
+
+    const auto on = ticked || shouldDrawButtonAsDown;
+    auto colour = on ? (shouldDrawButtonAsHighlighted ? foregroundColour.brighter (0.4f) : foregroundColour)
+                     : (shouldDrawButtonAsHighlighted ? findColour (juce::Slider::trackColourId).brighter (0.15f)
+                                                      : findColour (juce::Slider::trackColourId));
+
+    if (! component.isEnabled())
+        colour = colour.darker (0.4f);
+
+    g.setColour (colour);
+    g.fillEllipse (x + w / 8.0f, y + w / 8.0f, juce::jmax (w - w / 4.0f, 0.0f), juce::jmax (h - w / 4.0f, 0.0f));
+}
+
+void VornLookAndFeel::drawDrawableButton (juce::Graphics& g, juce::DrawableButton& button, bool, bool)
+{
+    const auto* image = button.getCurrentImage();
+
+    if (image == nullptr)
+        return;
+
+    auto alpha = button.getToggleState() ? 0.8f : (button.isMouseOver (false) ? 0.6f : 0.4f);
+
+    if (! button.isEnabled())
+        alpha *= 0.5f;
+
+    // The icon draws itself; the button adds only the icon's shadow.
+    juce::DropShadow (juce::Colours::black.withAlpha (alphaByte (alpha)), 2, shadowOffsetOf (button))
+        .drawForPath (g, image->getOutlineAsPath());
+}
+
+juce::CaretComponent* VornLookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
+{
+    auto* caret = new MyCaretComponent (keyFocusOwner);
+    caret->caretWidth = 2;
+
+    if (keyFocusOwner != nullptr)
+        caret->setColour (juce::CaretComponent::caretColourId,
+                          juce::Colour::contrasting (keyFocusOwner->findColour (juce::TextEditor::highlightColourId),
+                                                     keyFocusOwner->findColour (juce::TextEditor::highlightedTextColourId)));
+
+    return caret;
+}
+
+//==============================================================================
+void VornLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+{
+    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f);
+}
+
+void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                         bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                         const juce::String& text, const juce::String& shortcutKeyText,
+                                         const juce::Drawable* icon, const juce::Colour* textColour)
+{
+    if (icon != nullptr)
+    {
+        juce::LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                                 text, shortcutKeyText, icon, textColour);
+        return;
+    }
+
+    if (isSeparator)
+    {
+        auto line = area.reduced (4, 0);
+        // A row of an area too low to centre it in stays inside the area, at its top.
+        line.removeFromTop (juce::jlimit (0, area.getHeight(), area.getHeight() / 2 - 1));
+        g.setColour (findColour (juce::PopupMenu::backgroundColourId).contrasting (0.15f));
+        g.fillRect (line.removeFromTop (juce::jmin (line.getHeight(), 1)));
+        return;
+    }
+
+    auto normalText = findColour (juce::PopupMenu::textColourId);
+    const auto highlightedText = findColour (juce::PopupMenu::highlightedTextColourId);
+    auto highlightedBack = findColour (juce::PopupMenu::highlightedBackgroundColourId);
+    const auto isTickedItem = isTicked && ! hasSubMenu;
+
+    if (textColour != nullptr)
+    {
+        if (! isTickedItem)
+            normalText = *textColour;
+
+        if (isHighlighted || isTicked)
+            highlightedBack = *textColour;
+    }
+
+    const auto r = area.reduced (3);
+    const auto k = (int) (0.4f * (float) area.getHeight());
+    auto shift = 0;
+
+    if (isTickedItem)
+    {
+        g.setColour (highlightedBack);
+        g.fillRect (r);
+    }
+
+    if (isHighlighted || (isTicked && hasSubMenu))
+    {
+        if (isHighlighted)
+        {
+            g.setColour (highlightedBack.withAlpha ((juce::uint8) 0x33));
+            g.fillRect (r);
+        }
+
+        if (hasSubMenu)
+        {
+            g.setColour (highlightedBack);
+            g.fillRect (r.getX() + k / 4, r.getY(), juce::jmax (k / 2, 0), r.getHeight());
+            shift = k / 4;
+        }
+    }
+
+    auto font = getPopupMenuFont();
+    const auto areaHeight = (float) area.getHeight();
+    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
+    const auto fittingHeight = area.getWidth() >= textWidth
+                                   ? areaHeight
+                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
+    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
+    g.setFont (font);
+
+    const auto dimmed = ! isActive && ! isTicked;
+    const auto leftStrip = juce::jmin (hasSubMenu ? k : k / 2, r.getWidth());
+    auto remaining = r.getWidth() - leftStrip;
+
+    if (hasSubMenu)
+    {
+        g.setColour (normalText);
+
+        if (dimmed)
+            g.setOpacity (0.4f);
+
+        const auto arrowSize = 0.6f * getPopupMenuFont().getAscent();
+        const auto arrowWidth = juce::jmin ((int) arrowSize, remaining);
+        const auto x0 = (float) (r.getRight() - arrowWidth);
+        const auto cy = (float) (r.getY() + r.getHeight() / 2);
+
+        juce::Path arrow;
+        arrow.addTriangle (x0, cy - arrowSize * 0.5f, x0, cy + arrowSize * 0.5f, x0 + arrowSize, cy);
+        g.fillPath (arrow);
+        remaining -= arrowWidth;
+    }
+
+    g.setColour (isTickedItem ? highlightedText : (isHighlighted ? highlightedBack : normalText));
+
+    if (dimmed)
+        g.setOpacity (0.4f);
+
+    auto textArea = r.withX (r.getX() + leftStrip).withWidth (juce::jmax (remaining - 3, 0));
+    const auto textShift = juce::jmin (shift, textArea.getWidth());
+    textArea = textArea.withX (textArea.getX() + textShift).withWidth (textArea.getWidth() - textShift);
+
+    g.drawFittedText (text, textArea, juce::Justification::centredLeft, 1);
+
+    if (shortcutKeyText.isNotEmpty())
+    {
+        g.setFont (font.withHeight (0.75f * font.getHeight()).withHorizontalScale (0.95f));
+        g.drawText (shortcutKeyText, textArea.toFloat(), juce::Justification::centredRight, true);
+    }
+}
+
+void VornLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                  const juce::String& sectionName)
+{
+    const auto headerText = findColour (juce::PopupMenu::headerTextColourId);
+
+    g.setColour (headerText.contrasting (0.9f));
+    g.fillRect (area);
+
+    g.setFont (getPopupMenuFont());
+    g.setColour (headerText);
+
+    const auto p = (int) (0.2f * (float) area.getHeight());
+    g.drawFittedText (sectionName, area.getX() + p, area.getY() + p / 2, area.getWidth() - p, area.getHeight() - p,
+                      juce::Justification::bottomLeft, 1);
+}
+
+juce::Font VornLookAndFeel::getPopupMenuFont()
+{
+    // Grows with the editor, so a menu opened from a large editor is not tiny.
+    return textFont.withHeight (juce::jmax (11.0f, (float) editorWidth / 40.0f));
+}
+
+void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                 int& idealWidth, int& idealHeight)
+{
+    if (isSeparator)
+    {
+        idealWidth = 50;
+        idealHeight = standardMenuItemHeight > 0 ? standardMenuItemHeight / 10 : 10;
+        return;
+    }
+
+    auto font = getPopupMenuFont();
+    const auto height = standardMenuItemHeight > 0 ? standardMenuItemHeight
+                                                   : juce::roundToInt (0.8f * font.getHeight());
+    idealHeight = height;
+    font.setHeight (0.75f * (float) height);
+    idealWidth = juce::jmax ((int) std::ceil (font.getStringWidthFloat (text)) + height, 2 * height);
+}
+
+int VornLookAndFeel::getPopupMenuBorderSize()
+{
+    return 3;
+}
+//==============================================================================
+namespace
+{
+struct SliderLook
+{
+    bool enabled, over;
+    float hover, alphaFactor;
+    juce::Point<int> shadowOffset;
+};
+
+SliderLook lookOf (const juce::Slider& slider)
+{
+    SliderLook look;
+    look.enabled = slider.isEnabled();
+    look.over = look.enabled && slider.isMouseOverOrDragging (true);
+    look.hover = look.enabled ? hoverAmountOf (slider, look.over) : 0.0f;
+    look.alphaFactor = alphaFactorOf (look.enabled);
+    look.shadowOffset = shadowOffsetOf (look.enabled, look.over, slider.isMouseButtonDown (true));
+    return look;
+}
+
+// Slider colours are looked up through the parents too: a panel dims a whole section by setting
+// them on the control that holds the slider.
+juce::Colour trackColourOf (const juce::Slider& slider, const SliderLook& look)
+{
+    return slider.findColour (juce::Slider::trackColourId, true)
+        .brighter (0.15f * look.hover)
+        .withMultipliedAlpha (look.alphaFactor);
+}
+} // namespace
+
+void VornLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                        float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider)
+{
+    const auto size = (float) juce::jmin (width, height) - 4.0f;
+
+    // A knob too small to hold its ring draws nothing rather than a ring turned inside out.
+    if (size <= 0.0f)
+        return;
+
+    const auto look = lookOf (slider);
+
+    const auto bx = (float) x + ((float) width - size) / 2.0f;
+    const auto by = (float) y + ((float) height - size) / 2.0f;
+    const auto cx = bx + size / 2.0f, cy = by + size / 2.0f;
+    const auto thickness = 0.08f * size;
+    const auto innerRadius = 0.5f * size - thickness;
+    const auto centreRadius = innerRadius + thickness / 2.0f;
+
+    auto valueColour = slider.findColour (juce::Slider::thumbColourId, true);
+
+    if (! look.enabled)
+        valueColour = valueColour.darker (0.4f);
+
+    if (look.over)
+        valueColour = valueColour.brighter (0.06f);
+
+    valueColour = valueColour.withMultipliedAlpha (look.alphaFactor);
+
+    const auto track = trackColourOf (slider, look);
+    const auto toAngle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
+
+    juce::Path ring;
+    ring.addPieSegment (bx, by, size, size, 0.0f, twoPi, 0.84f);
+
+    juce::DropShadow (juce::Colours::black.withAlpha (0.2f * look.alphaFactor), 1, look.shadowOffset).drawForPath (g, ring);
+
+    const auto pointAt = [&] (float angle, float radius)
+    { return juce::Point<float> (cx + radius * std::sin (angle), cy - radius * std::cos (angle)); };
+
+    // Under the mouse the unused part of the ring fades towards the panel from the end backwards.
+    if (look.over && rotaryEndAngle > toAngle)
+        g.setGradientFill (juce::ColourGradient (track, pointAt (rotaryEndAngle, innerRadius),
+                                                 track.interpolatedWith (backgroundColour, 0.3f * look.hover),
+                                                 pointAt (toAngle, innerRadius), false));
+    else
+        g.setColour (track);
+
+    g.fillPath (ring);
+
+    auto arcStart = rotaryStartAngle;
+
+    if (readsTrue (slider, "centered") && slider.isDoubleClickReturnEnabled())
+        arcStart = rotaryStartAngle
+                   + (rotaryEndAngle - rotaryStartAngle)
+                         * (float) slider.valueToProportionOfLength (slider.getDoubleClickReturnValue());
+
+    juce::Path arc;
+    arc.addPieSegment (bx, by, size, size, arcStart, toAngle, 0.84f);
+    g.setColour (valueColour);
+    g.fillPath (arc);
+
+    // Rounded caps at both ends of the arc. A translucent colour would show where a cap overlaps
+    // the arc, so then each cap is only its outer half.
+    const auto cornerSize = 0.4f * thickness;
+    const auto half = thickness / 2.0f;
+    const auto opaque = valueColour.isOpaque();
+
+    const auto capTransform = [&] (float angle)
+    {
+        const auto centre = pointAt (angle, centreRadius);
+        return juce::AffineTransform::rotation (angle).translated (centre);
+    };
+
+    juce::Path startCap, endCap;
+
+    if (opaque)
+    {
+        startCap.addRoundedRectangle (-half, -half, thickness, thickness, cornerSize);
+        endCap = startCap;
+    }
+    else
+    {
+        startCap.addRoundedRectangle (-half, -half, half, thickness, cornerSize, cornerSize, true, false, true, false);
+        endCap.addRoundedRectangle (0.0f, -half, half, thickness, cornerSize, cornerSize, false, true, false, true);
+    }
+
+    g.fillPath (startCap, capTransform (rotaryStartAngle));
+    g.fillPath (endCap, capTransform (toAngle));
+}
+
+void VornLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                        float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                        juce::Slider& slider)
+{
+    // An area of no width or height has no track to show; drawing one would spill outside it.
+    if (width <= 0 || height <= 0)
+        return;
+
+    const auto look = lookOf (slider);
+    const auto track = trackColourOf (slider, look);
+    const auto fill = slider.findColour (juce::Slider::thumbColourId, true).withMultipliedAlpha (look.alphaFactor);
+    const auto vertical = isVerticalStyle (style);
+
+    juce::Rectangle<float> trackArea;
+    float cornerSize = 0.0f;
+
+    if (vertical)
+    {
+        const auto q = slider.getTextBoxWidth() == 0 ? 3.5f : 11.0f;
+        const auto trackWidth = juce::jmax ((float) width / q, 1.0f);
+        const auto centre = juce::jmax ((float) width / 2.0f - (width % 2 == 0 ? 0.5f : 0.0f), 0.0f);
+        trackArea = { (float) x + centre - trackWidth / 2.0f, (float) y, trackWidth, (float) height };
+        cornerSize = 0.4f * trackWidth;
+    }
+    else
+    {
+        // The track is the lower half of the area. An area of no height has no half to take.
+        const auto centre = juce::jmax ((float) height / 2.0f - (height % 2 == 0 ? 0.5f : 0.0f), 0.0f);
+        trackArea = { (float) x, (float) y + centre, (float) width, centre };
+        cornerSize = 0.4f * centre;
+    }
+
+    trackArea = trackArea.getSmallestIntegerContainer().toFloat();
+
+    juce::Path trackPath;
+    trackPath.addRoundedRectangle (trackArea, cornerSize);
+
+    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 0x33), 1, look.shadowOffset).drawForPath (g, trackPath);
+    g.setColour (track);
+    g.fillPath (trackPath);
+    g.reduceClipRegion (trackPath);
+
+    const auto trackHeight = trackArea.getHeight();
+    juce::Rectangle<float> filled;
+
+    if (vertical)
+    {
+        const auto p = nearest (sliderPos);
+        filled = { trackArea.getX(), p, trackArea.getWidth(), juce::jmax (trackArea.getBottom() - p, 0.0f) };
+    }
+    else if (style == juce::Slider::TwoValueHorizontal)
+    {
+        const auto minP = nearest (minSliderPos), maxP = nearest (maxSliderPos);
+        filled = { minP, trackArea.getY(), juce::jmax (maxP - minP, 0.0f), trackHeight };
+
+        // Thumbs that (nearly) meet still show a short bar between them.
+        if (filled.getWidth() < trackHeight / 2.0f)
+            filled = filled.withSizeKeepingCentre (trackHeight / 2.0f, trackHeight);
+    }
+    else
+    {
+        const auto p = nearest (sliderPos);
+        filled = { juce::jmin (p, trackArea.getX()), trackArea.getY(), juce::jmax (p - trackArea.getX(), 0.0f),
+                   trackHeight };
+    }
+
+    g.setColour (fill);
+    g.fillRoundedRectangle (filled, cornerSize);
+
+    // Under the mouse a darker dot marks the end of the filled part that a drag moves.
+    const auto filledWidth = filled.getWidth();
+
+    if (! isHorizontalStyle (style) || ! look.over || filledWidth < 1.8f * trackHeight)
+        return;
+
+    const auto diameter = 0.8f * trackHeight;
+    const auto nearerColour = scaledChannels (fill, 0.625f);
+
+    if (style != juce::Slider::TwoValueHorizontal)
+    {
+        const auto side = juce::jmin (filledWidth, trackHeight);
+        const juce::Rectangle<float> square (filled.getRight() - side, filled.getY(), side, side);
+        g.setColour (nearerColour);
+        g.fillEllipse (square.withSizeKeepingCentre (diameter, diameter));
+        return;
+    }
+
+    const auto leftSide = juce::jmin (filledWidth, trackHeight);
+    const auto rightSide = juce::jmin (filledWidth - leftSide, trackHeight);
+    const juce::Rectangle<float> leftSquare (filled.getX(), filled.getY(), leftSide, leftSide);
+    const juce::Rectangle<float> rightSquare (filled.getRight() - rightSide, filled.getY(), rightSide, rightSide);
+
+    const auto mouse = slider.getMouseXYRelative().toFloat();
+    const auto rightIsNearer = mouse.getDistanceFrom (rightSquare.getCentre()) <= mouse.getDistanceFrom (leftSquare.getCentre());
+    const auto fartherColour = scaledChannels (fill, 0.7692308f);
+
+    g.setColour (rightIsNearer ? fartherColour : nearerColour);
+    g.fillEllipse (leftSquare.withSizeKeepingCentre (diameter, diameter));
+    g.setColour (rightIsNearer ? nearerColour : fartherColour);
+    g.fillEllipse (rightSquare.withSizeKeepingCentre (diameter, diameter));
+}
+
+int VornLookAndFeel::getSliderThumbRadius (juce::Slider&)
+{
+    return 1;
+}
+
+juce::Label* VornLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* box = new SliderLabelComp();
+    const auto style = slider.getSliderStyle();
+    const auto isBar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
+
+    box->setTooltip (slider.getTooltip());
+    box->setJustificationType (isHorizontalStyle (style) ? juce::Justification::centredRight
+                                                         : juce::Justification::centred);
+    box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
+
+    const auto text = slider.findColour (juce::Slider::textBoxTextColourId, true);
+    const auto background = slider.findColour (juce::Slider::textBoxBackgroundColourId, true);
+    const auto outline = slider.findColour (juce::Slider::textBoxOutlineColourId, true);
+    const auto highlight = slider.findColour (juce::Slider::textBoxHighlightColourId, true);
+
+    box->setColour (juce::Label::textColourId, text);
+    box->setColour (juce::Label::backgroundColourId, isBar ? juce::Colours::transparentBlack : background);
+    box->setColour (juce::Label::textWhenEditingColourId, text);
+    box->setColour (juce::Label::outlineColourId, outline);
+    box->setColour (juce::Label::backgroundWhenEditingColourId, background);
+    box->setColour (juce::TextEditor::textColourId, text);
+    box->setColour (juce::TextEditor::outlineColourId, outline);
+    box->setColour (juce::TextEditor::focusedOutlineColourId, outline);
+    box->setColour (juce::TextEditor::highlightColourId, highlight);
+    box->setColour (juce::TextEditor::highlightedTextColourId, highlight.contrasting (0.8f));
+
+    box->setBorderSize ({ 0, 0, 0, 0 });
+    return box;
+}
+
+juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slider)
+{
+    const auto style = slider.getSliderStyle();
+    const auto w = slider.getWidth(), h = slider.getHeight();
+    juce::Slider::SliderLayout layout;
+
+    if (isRotary (style))
+    {
+        // The value sits inside the knob's ring.
+        const auto boxWidth = juce::roundToInt (0.8f * (float) w);
+        const auto boxHeight = juce::roundToInt (0.25f * (float) h);
+        layout.sliderBounds = { 0, 0, w, h };
+        layout.textBoxBounds = { (w - boxWidth) / 2, (h - boxHeight) / 2, boxWidth, boxHeight };
+        return layout;
+    }
+
+    const auto horizontal = isHorizontalStyle (style);
+    const auto widthFactor = horizontal ? 0.35f * (float) static_cast<double> (slider.getProperties().getWithDefault ("textBoxWidthFactor", 1.0))
+                                        : 1.0f;
+    const auto heightFactor = horizontal ? 0.5f : 0.15f;
+    const auto boxHeight = juce::roundToInt (heightFactor * (float) h);
+    const auto position = slider.getTextBoxPosition();
+    const auto isBar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
+    const auto hasTextBox = position != juce::Slider::NoTextBox;
+
+    if (hasTextBox)
+    {
+        if (isBar)
+        {
+            layout.textBoxBounds = { 0, 0, w, h };
+        }
+        else
+        {
+            const auto boxWidth = juce::roundToInt (widthFactor * (float) w);
+            const auto boxX = position == juce::Slider::TextBoxLeft    ? 0
+                              : position == juce::Slider::TextBoxRight ? w - boxWidth
+                                                                       : (w - boxWidth) / 2;
+            const auto boxY = position == juce::Slider::TextBoxBelow ? h - boxHeight : 0;
+            layout.textBoxBounds = { boxX, boxY, boxWidth, boxHeight };
+        }
+    }
+
+    auto bounds = juce::Rectangle<int> (0, 0, w, h);
+
+    if (isBar)
+    {
+        layout.sliderBounds = { 1, 1, juce::jmax (w - 2, 0), juce::jmax (h - 2, 0) };
+        return layout;
+    }
+
+    if (hasTextBox && position == juce::Slider::TextBoxBelow)
+    {
+        bounds.setHeight (juce::jmax (h - boxHeight, 0));
+    }
+    else if (hasTextBox || style == juce::Slider::TwoValueHorizontal || style == juce::Slider::ThreeValueHorizontal)
+    {
+        // The box sits at the top; the slider takes the part below the box's height.
+        const auto top = juce::jmin (boxHeight, h);
+        bounds = { 0, top, w, h - top };
+    }
+
+    const auto r = getSliderThumbRadius (slider) + 1;
+
+    if (horizontal)
+        bounds = { bounds.getX() + r, bounds.getY() + 2 - boxHeight / 4, juce::jmax (bounds.getWidth() - 2 * r, 0),
+                   juce::jmax (bounds.getHeight() - 4, 0) };
+    else if (isVerticalStyle (style))
+        bounds = { bounds.getX(), bounds.getY() + r, juce::jmax (bounds.getWidth(), 0),
+                   juce::jmax (bounds.getHeight() - 2 * r, 0) };
+
+    layout.sliderBounds = bounds;
+    return layout;
+}
+
+void VornLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
+{
+    const auto k = isColourSpecified (juce::Slider::trackColourId) ? findColour (juce::Slider::trackColourId)
+                                                                  : juce::Colours::black;
+    const auto d = (float) juce::roundToInt (0.22f * (float) juce::jmin (w, h));
+
+    g.setColour (isMouseOver || isMouseDragging ? k.brighter (0.2f) : k.darker (0.2f));
+
+    const auto halfW = (float) w / 2.0f, halfH = (float) h / 2.0f;
+    g.fillEllipse (halfW, halfH, d, d);
+    g.fillEllipse (halfW, 0.0f, d, d);
+    g.fillEllipse (0.0f, halfH, d, d);
+}
+
+void VornLookAndFeel::drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border)
+{
+    if (border.isEmpty())
+        return;
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.excludeClipRegion (border.subtractedFrom (juce::Rectangle<int> (0, 0, w, h)));
+    g.setColour (backgroundColour.contrasting (0.2f));
+    g.drawRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (w - 1, 0), (float) juce::jmax (h - 1, 0), 3.0f, 1.0f);
+}
+
+//==============================================================================
+VornLookAndFeel::SliderLabelComp::SliderLabelComp() : juce::Label ({}, {}) {}
+
+VornLookAndFeel::SliderLabelComp::~SliderLabelComp() = default;
+
+juce::Slider* VornLookAndFeel::SliderLabelComp::findSlider() const
+{
+    return findParentComponentOfClass<juce::Slider>();
+}
+
+void VornLookAndFeel::SliderLabelComp::mouseEnter (const juce::MouseEvent&)
+{
+    // The knob's hover look follows the mouse over its value too.
+    if (auto* slider = findSlider())
+        slider->repaint();
+}
+
+void VornLookAndFeel::SliderLabelComp::mouseExit (const juce::MouseEvent&)
+{
+    if (auto* slider = findSlider())
+        slider->repaint();
+}
+
+void VornLookAndFeel::SliderLabelComp::mouseDown (const juce::MouseEvent& e)
+{
+    if (auto* slider = findSlider(); slider != nullptr && isRotary (slider->getSliderStyle()))
+        slider->mouseDown (e.getEventRelativeTo (slider));
+}
+
+void VornLookAndFeel::SliderLabelComp::mouseDrag (const juce::MouseEvent& e)
+{
+    if (auto* slider = findSlider(); slider != nullptr && isRotary (slider->getSliderStyle()))
+        slider->mouseDrag (e.getEventRelativeTo (slider));
+}
+
+void VornLookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
+{
+    auto* slider = findSlider();
+
+    if (slider == nullptr)
+        return;
+
+    // A click without a drag edits the value in place; only then does the knob hear the release.
+    juce::Label::mouseUp (e);
+
+    if (isRotary (slider->getSliderStyle()))
+    {
+        slider->mouseUp (e.getEventRelativeTo (slider));
+        slider->repaint();
+    }
+}
+
+void VornLookAndFeel::SliderLabelComp::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (auto* slider = findSlider(); slider != nullptr && isRotary (slider->getSliderStyle()))
+        slider->mouseWheelMove (e.getEventRelativeTo (slider), wheel);
+}
+
+juce::TextEditor* VornLookAndFeel::SliderLabelComp::createEditorComponent()
+{
+    auto* textEditor = juce::Label::createEditorComponent();
+    textEditor->setBorder ({ 0, 0, 0, 0 });
+    textEditor->setJustification (getJustificationType());
+    textEditor->setTooltip (getTooltip());
+
+    // The same place as the text shown before editing started.
+    const auto labelFont = getLookAndFeel().getLabelFont (*this);
+    textEditor->setIndents (4, juce::roundToInt (((float) getHeight() - labelFont.getHeight()) * 0.5f));
+    return textEditor;
+}
+} // namespace bv::Vorn

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "shared/editor/LookAndFeel.h"
+
+namespace bv::Vorn
+{
+/** Vorn's look: a dark grey and pale pink scheme, soft drop shadows under buttons, tick boxes,
+    icons, knobs and sliders, hover brightening that follows the controls' mouse animators, value
+    boxes edited in place, and popup menus whose font grows with the editor.
+
+    Fonts, editor-size fields and label drawing come from the library's look-and-feel. One instance
+    serves every open editor of the process (see SharedVornLookAndFeel). Message thread only. */
+class VornLookAndFeel : public pluginCore::LookAndFeel
+{
+public:
+    /** The value box of a slider. Over a knob it passes the mouse on to the knob, so dragging or
+        scrolling the number turns the knob, while a click without a drag edits the value in place. */
+    class SliderLabelComp : public juce::Label
+    {
+    public:
+        SliderLabelComp();
+        ~SliderLabelComp() override;
+
+        void mouseEnter (const juce::MouseEvent& e) override;
+        void mouseExit (const juce::MouseEvent& e) override;
+        void mouseDown (const juce::MouseEvent& e) override;
+        void mouseDrag (const juce::MouseEvent& e) override;
+        void mouseUp (const juce::MouseEvent& e) override;
+        void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
+    protected:
+        juce::TextEditor* createEditorComponent() override;
+
+    private:
+        juce::Slider* findSlider() const;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderLabelComp)
+    };
+
+    VornLookAndFeel();
+    ~VornLookAndFeel() override;
+
+    /** Whether a text button is drawn as a plain text label (the "labelStyle" property). */
+    static bool hasLabelStyle (const juce::Component& component);
+
+    //==============================================================================
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    int getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight) override;
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+    void drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h, bool ticked,
+                      bool isEnabled, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawDrawableButton (juce::Graphics& g, juce::DrawableButton& button, bool shouldDrawButtonAsHighlighted,
+                             bool shouldDrawButtonAsDown) override;
+    juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+
+    //==============================================================================
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                     const juce::String& sectionName) override;
+    juce::Font getPopupMenuFont() override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                    int& idealWidth, int& idealHeight) override;
+    int getPopupMenuBorderSize() override;
+
+    //==============================================================================
+    void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                           juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+    int getSliderThumbRadius (juce::Slider& slider) override;
+    juce::Label* createSliderTextBox (juce::Slider& slider) override;
+    juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
+    void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+    void drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border) override;
+
+    /** The scheme's base colour (panel backgrounds) and its text, thumb and highlight colour. */
+    const juce::Colour backgroundColour { 0xff3a3a3a };
+    const juce::Colour foregroundColour { juce::Colours::lightpink.brighter (0.4f) };
+
+private:
+    void setColourScheme();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornLookAndFeel)
+};
+} // namespace bv::Vorn

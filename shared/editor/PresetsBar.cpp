@@ -1,0 +1,274 @@
+#include "PresetsBar.h"
+
+#include "DrawableButtonImages.h"
+#include "LibraryIcons.h"
+
+#include "shared/platform/DesktopLauncher.h"
+#include "shared/platform/FileChecks.h"
+#include <juce_audio_processors/juce_audio_processors.h>
+#include "shared/processor/PresetFolderWalk.h"
+
+namespace bv::pluginCore
+{
+PresetsBar::PresetsBar (PresetsManager& manager)
+    : presetsManager (manager),
+      nameButton ("Presets...")
+{
+    nameButton.setButtonText ("Presets...");
+    nameButton.setTriggeredOnMouseDown (true);
+    nameButton.getProperties().set ("PresetsButton", true);
+
+    setOpaque (true);
+
+    for (auto* b : { static_cast<juce::Button*> (&previousButton), static_cast<juce::Button*> (&nextButton),
+                     static_cast<juce::Button*> (&nameButton) })
+    {
+        b->addListener (this);
+        addAndMakeVisible (b);
+    }
+
+    presetsManager.listeners.add (this);
+    rebuildPresetsMenu();
+    colourChanged();
+    triggerAsyncUpdate();
+}
+
+PresetsBar::~PresetsBar()
+{
+    presetsManager.listeners.remove (this);
+    cancelPendingUpdate();
+}
+
+//==============================================================================
+void PresetsBar::presetLoaded (PresetsManager*, const juce::File&)
+{
+    triggerAsyncUpdate();
+}
+
+void PresetsBar::presetDirtyStateChanged (PresetsManager*, bool)
+{
+    triggerAsyncUpdate();
+}
+
+void PresetsBar::handleAsyncUpdate()
+{
+    const auto current = presetsManager.currentPresetFile;
+
+    if (current == juce::File())
+        return;
+
+    const auto text = current.getFileNameWithoutExtension() + (presetsManager.dirty.load() ? "*" : "");
+
+    if (text != nameButton.getButtonText())
+    {
+        nameButton.setButtonText (text);
+        repaint();
+    }
+}
+
+//==============================================================================
+bool PresetsBar::canSaveOverCurrentPreset() const
+{
+    const auto current = presetsManager.currentPresetFile;
+
+    return current != juce::File() && platform::isRegularFile (current)
+        && current.isAChildOf (presetsManager.userPresetsFolder) && current.hasWriteAccess();
+}
+
+void PresetsBar::rebuildPresetsMenu()
+{
+    presetsMenu.clear();
+    menuFiles.clear();
+
+    const PresetFolderWalk presetFiles (presetsManager.presetFileExtension);
+
+    presetsMenu.addItem (saveItemId, juce::translate ("Save"), canSaveOverCurrentPreset());
+    presetsMenu.addItem (saveAsItemId, juce::translate ("Save as") + "...");
+    presetsMenu.addSeparator();
+    presetsMenu.addItem (initItemId, juce::translate ("Init"), presetFiles.isPresetFile (presetsManager.initPresetFile));
+    presetsMenu.addItem (showLocationItemId, juce::translate ("Show presets location") + "...");
+
+    firstPresetItemId = showLocationItemId + 1;
+    int itemId = firstPresetItemId;
+
+    const std::pair<const char*, const juce::File*> sections[] = {
+        { "User Presets", &presetsManager.userPresetsFolder },
+        { "Belvik Presets", &presetsManager.factoryPresetsFolder },
+        { "Designer Presets", &presetsManager.designerPresetsFolder },
+    };
+
+    for (const auto& [title, folder] : sections)
+    {
+        if (! presetsManager.hasPresetFiles (*folder))
+            continue;
+
+        presetsMenu.addSectionHeader (juce::translate (title));
+
+        // A walk of its own per section: a folder linked into two sections shows in both.
+        PresetFolderWalk walk (presetsManager.presetFileExtension);
+        addPresetFolderToMenu (presetsMenu, *folder, itemId, menuFiles, walk);
+    }
+}
+
+bool PresetsBar::addPresetFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, int& itemId,
+                                        juce::Array<juce::File>& files, PresetFolderWalk& walk)
+{
+    if (! walk.enter (folder))
+        return false;
+
+    auto entries = PresetFolderWalk::visibleEntries (folder);
+    // Natural order of the full paths, letter case aside, files and folders interleaved (said
+    // here rather than left to the framework's comparator, whose case rule depends on a macro).
+    struct NaturalPathOrder
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            const auto order = a.getFullPathName().compareNatural (b.getFullPathName(), false);
+
+            // "a" and "A" are two files here: keep them in a fixed order.
+            return order != 0 ? order : a.getFullPathName().compare (b.getFullPathName());
+        }
+    } naturalOrder;
+
+    entries.sort (naturalOrder, true);
+
+    const auto current = presetsManager.currentPresetFile;
+
+    for (const auto& entry : entries)
+    {
+        if (entry.isDirectory())
+        {
+            if (! presetsManager.hasPresetFiles (entry))
+                continue;
+
+            juce::PopupMenu subMenu;
+
+            if (addPresetFolderToMenu (subMenu, entry, itemId, files, walk) && subMenu.getNumItems() > 0)
+                menu.addSubMenu (entry.getFileName(), subMenu, true, nullptr, current.isAChildOf (entry));
+        }
+        else if (walk.isPresetFile (entry) && entry != presetsManager.initPresetFile)
+        {
+            menu.addItem (itemId++, entry.getFileNameWithoutExtension(), true, entry == current);
+            files.add (entry);
+        }
+    }
+
+    walk.leave();
+    return true;
+}
+
+//==============================================================================
+void PresetsBar::buttonClicked (juce::Button* button)
+{
+    if (button == &nameButton)
+        showPresetsMenu();
+    else if (button == &previousButton)
+        stepThroughPresets (-1);
+    else if (button == &nextButton)
+        stepThroughPresets (+1);
+}
+
+void PresetsBar::showPresetsMenu()
+{
+    rebuildPresetsMenu();
+
+    auto options = juce::PopupMenu::Options()
+                       .withTargetComponent (&nameButton)
+                       .withParentComponent (findParentComponentOfClass<juce::AudioProcessorEditor>())
+                       .withStandardItemHeight (juce::roundToInt (0.7f * (float) nameButton.getHeight()))
+                       .withMinimumWidth (nameButton.getWidth());
+
+    presetsMenu.showMenuAsync (options, juce::ModalCallbackFunction::forComponent (presetsMenuItemChosen, this));
+}
+
+void PresetsBar::stepThroughPresets (int direction)
+{
+    const int n = menuFiles.size();
+
+    if (n == 0)
+        return;
+
+    const auto currentPath = presetsManager.currentPresetFile.getFullPathName();
+    int index = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (menuFiles.getReference (i).getFullPathName() == currentPath)
+        {
+            index = (((i + direction) % n) + n) % n;
+            break;
+        }
+    }
+
+    presetsManager.loadPreset (menuFiles[index]);
+}
+
+void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
+{
+    if (bar == nullptr || result <= 0)
+        return;
+
+    auto& manager = bar->presetsManager;
+
+    switch (result)
+    {
+        case saveItemId:
+            // The current preset may have changed since the menu opened (a host state load,
+            // automation): ask again, so that Save never writes over a factory preset.
+            if (bar->canSaveOverCurrentPreset())
+                manager.savePreset (manager.currentPresetFile, false);
+            break;
+
+        case saveAsItemId:
+            manager.savePresetAs (true);
+            break;
+
+        case initItemId:
+            manager.loadPreset (manager.initPresetFile);
+            break;
+
+        case showLocationItemId:
+            platform::DesktopLauncher::revealFolder (manager.userPresetsFolder);
+            break;
+
+        default:
+        {
+            const int index = result - bar->firstPresetItemId;
+            manager.loadPreset (juce::isPositiveAndBelow (index, bar->menuFiles.size()) ? bar->menuFiles[index]
+                                                                                        : juce::File());
+            break;
+        }
+    }
+}
+
+//==============================================================================
+void PresetsBar::paint (juce::Graphics& g)
+{
+    g.fillAll (findColour (backgroundColourId));
+}
+
+void PresetsBar::resized()
+{
+    const int w = getWidth(), h = getHeight();
+    const int s = juce::jmin (h, w);
+    previousButton.setBounds (0, 0, s, h);
+    const int s2 = juce::jmin (h, w - s);
+    nextButton.setBounds (w - s2, 0, s2, h);
+    nameButton.setBounds (s, 0, w - s - s2, h);
+}
+
+void PresetsBar::colourChanged()
+{
+    const auto b = findColour (backgroundColourId);
+    const auto c1 = b.contrasting (0.3f);
+    const auto c2 = b.contrasting (0.7f);
+    const auto c3 = b.contrasting (0.5f);
+
+    const auto arrow = LibraryIcons::chevron();
+    setDrawableButtonImages (nextButton, arrow, c1, arrow, c2, c3, c3);
+
+    auto previousArrow = arrow;
+    previousArrow.applyTransform (juce::AffineTransform::rotation (juce::MathConstants<float>::pi));
+    setDrawableButtonImages (previousButton, previousArrow, c1, previousArrow, c2, c3, c3);
+}
+} // namespace bv::pluginCore

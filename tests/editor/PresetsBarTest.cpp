@@ -1,0 +1,542 @@
+// The presets bar over a real folder tree: what the menu lists and allows, the arrows, the name
+// button, and what each menu choice does.
+#include "MessageLoop.h"
+#include "MouseDriver.h"
+#include "ProcessorHarness.h"
+
+#include "shared/editor/PresetsBar.h"
+#include "shared/platform/DesktopLauncher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using vorn::test::pumpMessageLoop;
+
+namespace
+{
+using bv::pluginCore::PresetsBar;
+using bv::pluginCore::PresetsManager;
+
+/** The menu as lines: "5 Name", "# Section", "> Folder", "---", with " (off)" for disabled and
+    " (v)" for ticked items; sub-menu items indented by two blanks per level. */
+juce::StringArray describe (const juce::PopupMenu& menu, const juce::String& indent = {})
+{
+    juce::StringArray lines;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        const juce::String flags = juce::String (item.isEnabled ? "" : " (off)") + (item.isTicked ? " (v)" : "");
+
+        if (item.isSeparator)
+            lines.add (indent + "---");
+        else if (item.isSectionHeader)
+            lines.add (indent + "# " + item.text);
+        else if (item.subMenu != nullptr)
+        {
+            lines.add (indent + "> " + item.text + flags);
+            lines.addArray (describe (*item.subMenu, indent + "  "));
+        }
+        else
+            lines.add (indent + juce::String (item.itemID) + " " + item.text + flags);
+    }
+
+    return lines;
+}
+
+const juce::StringArray fixedItems { "1 Save (off)", "2 Save as...", "---", "3 Init (off)", "4 Show presets location..." };
+
+juce::StringArray withFixed (const juce::StringArray& rest, const juce::StringArray& fixed = fixedItems)
+{
+    auto lines = fixed;
+    lines.addArray (rest);
+    return lines;
+}
+
+struct LoadLog : PresetsManager::Listener
+{
+    void presetLoaded (PresetsManager*, const juce::File& f) override { loads.add (f.getFileName()); }
+    void presetDirtyStateChanged (PresetsManager*, bool) override {}
+    juce::StringArray loads;
+};
+
+/** A processor whose three preset folders (inside the test's temporary folder) start empty. */
+struct PresetsBarTest : ::testing::Test
+{
+    PresetsBarTest()
+    {
+        processor.addParameterListeners();
+        clearFolders();
+        manager.listeners.add (&log);
+    }
+
+    ~PresetsBarTest() override
+    {
+        manager.listeners.remove (&log);
+        clearFolders();
+    }
+
+    void clearFolders()
+    {
+        for (const auto* folder : { &manager.userPresetsFolder, &manager.factoryPresetsFolder, &manager.designerPresetsFolder })
+            removeContents (folder->getFullPathName().toStdString());
+    }
+
+    /** Removes everything below a folder by raw names (some are not valid text), never following
+        a link out of the tree. */
+    static void removeContents (const std::string& path)
+    {
+        auto* dir = ::opendir (path.c_str());
+
+        if (dir == nullptr)
+            return;
+
+        std::vector<std::string> names;
+
+        while (auto* entry = ::readdir (dir))
+            if (std::strcmp (entry->d_name, ".") != 0 && std::strcmp (entry->d_name, "..") != 0)
+                names.push_back (entry->d_name);
+
+        ::closedir (dir);
+
+        for (const auto& name : names)
+        {
+            const auto child = path + "/" + name;
+            struct stat info {};
+
+            if (::lstat (child.c_str(), &info) == 0 && S_ISDIR (info.st_mode))
+            {
+                removeContents (child);
+                ::rmdir (child.c_str());
+            }
+            else
+                ::unlink (child.c_str());
+        }
+    }
+
+    /** Writes a valid preset of the current state at a path below a folder. */
+    juce::File writePreset (const juce::File& folder, const juce::String& relativePath)
+    {
+        const auto file = folder.getChildFile (relativePath);
+        file.getParentDirectory().createDirectory();
+        processor.createStateXml()->writeTo (file);
+        return file;
+    }
+
+    juce::StringArray menu()
+    {
+        bar.rebuildPresetsMenu();
+        return describe (bar.presetsMenu);
+    }
+
+    juce::String shownName() { return bar.nameButton.getButtonText(); }
+
+    void clickCentre (juce::Component& c) { mouse.click (c, c.getLocalBounds().toFloat().getCentre()); }
+
+    float driveValue() { return processor.parameters.getRawParameterValue ("drive")->load(); }
+
+    bv::Vorn::VornAudioProcessor processor;
+    PresetsManager& manager = processor.presetsManager;
+    LoadLog log;
+    PresetsBar bar { manager };
+    vorn::test::MouseDriver mouse;
+    const juce::File& user = manager.userPresetsFolder;
+    const juce::File& factory = manager.factoryPresetsFolder;
+    const juce::File& designer = manager.designerPresetsFolder;
+};
+} // namespace
+
+TEST_F (PresetsBarTest, WithNoPresetsTheMenuHoldsOnlyTheFixedItemsAndTheArrowsDoNothing)
+{
+    user.getChildFile ("notes.txt").replaceWithText ("x");
+    factory.getChildFile ("Empty").createDirectory();
+
+    EXPECT_EQ (menu(), fixedItems);
+    EXPECT_TRUE (bar.menuFiles.isEmpty());
+    EXPECT_EQ (bar.firstPresetItemId, 5);
+
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+    clickCentre (bar.nextButton);
+    clickCentre (bar.previousButton);
+    EXPECT_TRUE (log.loads.isEmpty());
+    EXPECT_EQ (manager.currentPresetFile, juce::File());
+}
+
+TEST_F (PresetsBarTest, MenuListsThePresetsOfEachFolderInNaturalOrderWithSubMenus)
+{
+    writePreset (user, "b 10.bvpreset");
+    writePreset (user, "B 2.bvpreset");
+    writePreset (user, "a.bvpreset");
+    writePreset (user, "A.bvpreset");              // another file here, of the same rank
+    writePreset (user, "Between/inside.bvpreset"); // a folder sorted among the files
+    writePreset (user, ".hidden.bvpreset");
+    writePreset (user, ".HiddenFolder/y.bvpreset");
+    writePreset (user, "OnlyHidden/.z.bvpreset");
+    user.getChildFile ("Empty").createDirectory();
+    user.getChildFile ("c.txt").replaceWithText ("not a preset");
+    user.getChildFile ("Folder.bvpreset").createDirectory(); // a folder with the extension is no preset
+
+    writePreset (factory, "Init.bvpreset");
+    writePreset (factory, "init.bvpreset"); // file names are case-sensitive here: another preset
+    writePreset (factory, "Warm.bvpreset");
+    writePreset (factory, "Sub/Deep/Deeper/d.bvpreset");
+
+    EXPECT_EQ (menu(), withFixed ({ "# User Presets",
+                                    "5 A",
+                                    "6 a",
+                                    "7 B 2",
+                                    "8 b 10",
+                                    "> Between",
+                                    "  9 inside",
+                                    "# Belvik Presets",
+                                    "10 init",
+                                    "> Sub",
+                                    "  > Deep",
+                                    "    > Deeper",
+                                    "      11 d",
+                                    "12 Warm" },
+                                  { "1 Save (off)", "2 Save as...", "---", "3 Init", "4 Show presets location..." }));
+
+    ASSERT_EQ (bar.menuFiles.size(), 8);
+    EXPECT_EQ (bar.menuFiles[1], user.getChildFile ("a.bvpreset"));
+    EXPECT_EQ (bar.menuFiles[4], user.getChildFile ("Between/inside.bvpreset"));
+    EXPECT_EQ (bar.menuFiles[6], factory.getChildFile ("Sub/Deep/Deeper/d.bvpreset"));
+
+    // The designer section appears once its folder holds a preset, however deep.
+    writePreset (designer, "Guest/One/x.bvpreset");
+    const auto lines = menu();
+    ASSERT_TRUE (lines.contains ("# Designer Presets"));
+    EXPECT_EQ (lines[lines.indexOf ("# Designer Presets") + 1], "> Guest");
+}
+
+TEST_F (PresetsBarTest, TicksMarkTheCurrentPresetAndEveryFolderAboveIt)
+{
+    writePreset (factory, "Sub/Deep/d.bvpreset");
+    writePreset (factory, "Sub/e.bvpreset");
+    writePreset (factory, "Other/f.bvpreset");
+    manager.currentPresetFile = factory.getChildFile ("Sub/Deep/d.bvpreset");
+
+    EXPECT_EQ (menu(), withFixed ({ "# Belvik Presets", "> Other", "  5 f", "> Sub (v)", "  > Deep (v)", "    6 d (v)", "  7 e" }));
+
+    // The comparison is exact: the same path in other letters names another file here.
+    manager.currentPresetFile = factory.getChildFile ("SUB/Deep/d.bvpreset");
+    EXPECT_EQ (menu(), withFixed ({ "# Belvik Presets", "> Other", "  5 f", "> Sub", "  > Deep", "    6 d", "  7 e" }));
+}
+
+TEST_F (PresetsBarTest, InitIsOfferedOnlyAsItsOwnItemAndOnlyWhenItIsAPresetFile)
+{
+    const struct
+    {
+        const char* what;
+        std::function<void (PresetsBarTest&)> make;
+        bool enabled;
+    } cases[] = {
+        { "missing", [] (PresetsBarTest&) {}, false },
+        { "a preset file", [] (PresetsBarTest& t) { t.writePreset (t.factory, "Init.bvpreset"); }, true },
+        { "a folder", [] (PresetsBarTest& t) { t.factory.getChildFile ("Init.bvpreset").createDirectory(); }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        clearFolders();
+        c.make (*this);
+        const auto lines = menu();
+        EXPECT_EQ (lines[3], c.enabled ? "3 Init" : "3 Init (off)") << c.what;
+        EXPECT_FALSE (lines.contains ("5 Init")) << c.what;
+    }
+}
+
+TEST_F (PresetsBarTest, SaveIsEnabledOnlyForAWritableUserPreset)
+{
+    const auto userPreset = writePreset (user, "Mine.bvpreset");
+    const auto factoryPreset = writePreset (factory, "Theirs.bvpreset");
+    user.getChildFile ("Dir.bvpreset").createDirectory();
+    ::mkfifo (user.getChildFile ("Pipe.bvpreset").getFullPathName().toRawUTF8(), 0644);
+
+    const struct
+    {
+        juce::File current;
+        bool enabled;
+    } cases[] = {
+        { {}, false },
+        { userPreset, true },
+        { factoryPreset, false },
+        { user.getChildFile ("Deleted.bvpreset"), false },
+        { user.getChildFile ("Dir.bvpreset"), false },
+        { user.getChildFile ("Pipe.bvpreset"), false }, // writing would block until a reader came
+    };
+
+    for (const auto& c : cases)
+    {
+        manager.currentPresetFile = c.current;
+        EXPECT_EQ (menu()[0], c.enabled ? "1 Save" : "1 Save (off)") << c.current.getFullPathName();
+    }
+
+    if (::geteuid() != 0) // root may write anything
+    {
+        userPreset.setReadOnly (true);
+        manager.currentPresetFile = userPreset;
+        EXPECT_EQ (menu()[0], "1 Save (off)");
+        userPreset.setReadOnly (false);
+    }
+}
+
+TEST_F (PresetsBarTest, LinkLoopsNeitherHangNorRepeat)
+{
+    writePreset (user, "Loop/p.bvpreset");
+    ASSERT_TRUE (user.getChildFile ("Loop").createSymbolicLink (user.getChildFile ("Loop/self"), true));
+    ASSERT_TRUE (user.getParentDirectory().createSymbolicLink (user.getChildFile ("up"), true));
+    ASSERT_TRUE (user.createSymbolicLink (factory.getChildFile ("mirror"), true));
+    writePreset (factory, "f.bvpreset");
+
+    // A folder linked from another section shows there too, once.
+    EXPECT_EQ (menu(), withFixed ({ "# User Presets", "> Loop", "  5 p",
+                                    "# Belvik Presets", "6 f", "> mirror", "  > Loop", "    7 p" }));
+}
+
+TEST_F (PresetsBarTest, NamesThatAreNotUtf8AreSkipped)
+{
+    const auto good = writePreset (user, "good.bvpreset");
+    const auto content = good.loadFileAsString().toStdString();
+
+    const auto writeRaw = [&content] (const std::string& path)
+    {
+        const int fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE (fd, 0);
+        ASSERT_EQ (::write (fd, content.data(), content.size()), (ssize_t) content.size());
+        ::close (fd);
+    };
+
+    const auto userPath = user.getFullPathName().toStdString();
+    writeRaw (userPath + "/bad\xff.bvpreset");
+    writeRaw (userPath + "/overlong\xc0\xae.bvpreset");
+    ASSERT_EQ (::mkdir ((userPath + "/dir\xd0").c_str(), 0755), 0);
+    writeRaw (userPath + "/dir\xd0/inside.bvpreset");
+
+    const auto factoryPath = factory.getFullPathName().toStdString();
+    ASSERT_EQ (::mkdir ((factoryPath + "/only\xe2\x82").c_str(), 0755), 0);
+    writeRaw (factoryPath + "/only\xe2\x82/x.bvpreset");
+
+    EXPECT_EQ (menu(), withFixed ({ "# User Presets", "5 good" }));
+    EXPECT_FALSE (manager.hasPresetFiles (factory));
+}
+
+//==============================================================================
+TEST_F (PresetsBarTest, ArrowsWrapAtBothEndsAndStartOverWhenTheCurrentPresetIsNotListed)
+{
+    const auto a = writePreset (user, "a.bvpreset");
+    const auto b = writePreset (user, "b.bvpreset");
+    const auto c = writePreset (factory, "c.bvpreset");
+    const auto init = writePreset (factory, "Init.bvpreset");
+    bar.rebuildPresetsMenu();
+
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+
+    const struct
+    {
+        juce::File current;
+        juce::DrawableButton& arrow;
+        juce::File expected;
+    } cases[] = {
+        { a, bar.nextButton, b },
+        { b, bar.nextButton, c },
+        { c, bar.nextButton, a },
+        { a, bar.previousButton, c },
+        { c, bar.previousButton, b },
+        { init, bar.nextButton, a },
+        { init, bar.previousButton, a },
+        { {}, bar.previousButton, a },
+        { user.getChildFile ("A.bvpreset"), bar.nextButton, a }, // letter case counts
+    };
+
+    for (const auto& t : cases)
+    {
+        manager.currentPresetFile = t.current;
+        clickCentre (t.arrow);
+        EXPECT_EQ (manager.currentPresetFile, t.expected) << t.current.getFileName() << " " << t.arrow.getName();
+    }
+}
+
+TEST_F (PresetsBarTest, NameFollowsLoadsAndTheChangedMark)
+{
+    const auto a = writePreset (user, "Alpha.bvpreset");
+    pumpMessageLoop (20);
+    EXPECT_EQ (shownName(), "Presets...");
+
+    manager.loadPreset (a);
+    EXPECT_EQ (shownName(), "Presets...") << "updated asynchronously";
+    pumpMessageLoop (20);
+    EXPECT_EQ (shownName(), "Alpha");
+
+    vorn::test::setParameter (processor, "drive", 40.0f);
+    pumpMessageLoop (100);
+    EXPECT_EQ (shownName(), "Alpha*");
+
+    manager.savePreset (a, false);
+    pumpMessageLoop (20);
+    EXPECT_EQ (shownName(), "Alpha");
+
+    // A change from the audio thread reaches the name through the manager's message-thread report.
+    std::thread ([this] { vorn::test::setParameter (processor, "drive", 10.0f); }).join();
+    pumpMessageLoop (150);
+    EXPECT_EQ (shownName(), "Alpha*");
+}
+
+TEST_F (PresetsBarTest, NameFollowsAHostStateThatNamesAnotherPreset)
+{
+    // Both presets hold the same values, so applying the state moves no parameter and leaves the
+    // changed flag alone: only the state's current preset tells the bar.
+    const auto a = writePreset (user, "Alpha.bvpreset");
+    const auto b = writePreset (factory, "Beta.bvpreset");
+
+    juce::MemoryBlock state;
+    manager.currentPresetFile = b;
+    processor.getStateInformation (state);
+
+    manager.loadPreset (a);
+    pumpMessageLoop (20);
+    ASSERT_EQ (shownName(), "Alpha");
+
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    pumpMessageLoop (50);
+    EXPECT_EQ (shownName(), "Beta");
+    EXPECT_FALSE (manager.dirty.load());
+}
+
+//==============================================================================
+TEST_F (PresetsBarTest, SaveWritesOverTheCurrentUserPreset)
+{
+    const auto mine = writePreset (user, "Mine.bvpreset");
+    manager.loadPreset (mine);
+    bar.rebuildPresetsMenu();
+
+    vorn::test::setParameter (processor, "drive", 55.0f);
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveItemId, &bar);
+
+    EXPECT_FALSE (manager.dirty.load());
+    EXPECT_TRUE (mine.loadFileAsString().contains ("value=\"55"));
+    EXPECT_EQ (log.loads, juce::StringArray ("Mine.bvpreset")) << "saving does not load again";
+}
+
+TEST_F (PresetsBarTest, SaveAsksAgainWhenChosenSoAFactoryPresetIsNeverOverwritten)
+{
+    const auto mine = writePreset (user, "Mine.bvpreset");
+    const auto theirs = writePreset (factory, "Theirs.bvpreset");
+    const auto before = theirs.loadFileAsString();
+
+    manager.currentPresetFile = mine;
+    ASSERT_EQ (menu()[0], "1 Save");
+
+    // While the menu is open a host state makes the factory preset current.
+    juce::MemoryBlock state;
+    manager.currentPresetFile = theirs;
+    processor.getStateInformation (state);
+    manager.currentPresetFile = mine;
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_EQ (manager.currentPresetFile, theirs);
+
+    vorn::test::setParameter (processor, "drive", 77.0f);
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveItemId, &bar);
+    EXPECT_EQ (theirs.loadFileAsString(), before);
+    EXPECT_TRUE (manager.dirty.load());
+}
+
+TEST_F (PresetsBarTest, SaveAsOpensTheDialogAndLoadsTheSavedFile)
+{
+    juce::File openedAt;
+    juce::String pattern;
+    const auto chosen = user.getChildFile ("Fresh.bvpreset");
+
+    manager.saveDialog = [&] (const juce::File& folder, const juce::String& filePattern, std::function<void (const juce::File&)> onChosen)
+    {
+        openedAt = folder;
+        pattern = filePattern;
+        onChosen (chosen);
+    };
+
+    vorn::test::setParameter (processor, "drive", 33.0f);
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, &bar);
+
+    EXPECT_EQ (openedAt, user);
+    EXPECT_EQ (pattern, "*.bvpreset");
+    EXPECT_TRUE (chosen.existsAsFile());
+    EXPECT_EQ (manager.currentPresetFile, chosen);
+    EXPECT_EQ (log.loads, juce::StringArray ("Fresh.bvpreset"));
+    EXPECT_FALSE (manager.dirty.load());
+}
+
+TEST_F (PresetsBarTest, InitAndPresetItemsLoadTheirFiles)
+{
+    const auto init = writePreset (factory, "Init.bvpreset");
+    vorn::test::setParameter (processor, "drive", 20.0f);
+    const auto a = writePreset (user, "a.bvpreset");
+    vorn::test::setParameter (processor, "drive", 30.0f);
+    const auto b = writePreset (user, "b.bvpreset");
+    vorn::test::setParameter (processor, "drive", 0.0f);
+    bar.rebuildPresetsMenu();
+
+    PresetsBar::presetsMenuItemChosen (PresetsBar::initItemId, &bar);
+    EXPECT_EQ (manager.currentPresetFile, init);
+
+    PresetsBar::presetsMenuItemChosen (bar.firstPresetItemId + 1, &bar);
+    EXPECT_EQ (manager.currentPresetFile, b);
+    EXPECT_FLOAT_EQ (driveValue(), 30.0f);
+
+    PresetsBar::presetsMenuItemChosen (bar.firstPresetItemId, &bar);
+    EXPECT_EQ (manager.currentPresetFile, a);
+
+    // Past the list, dismissed, or for a bar that is gone: nothing happens.
+    log.loads.clear();
+    for (int result : { bar.firstPresetItemId + 2, 0, -1 })
+        PresetsBar::presetsMenuItemChosen (result, &bar);
+    PresetsBar::presetsMenuItemChosen (bar.firstPresetItemId, nullptr);
+
+    EXPECT_TRUE (log.loads.isEmpty());
+    EXPECT_EQ (manager.currentPresetFile, a);
+}
+
+TEST_F (PresetsBarTest, ShowPresetsLocationHandsTheUserFolderToTheLauncher)
+{
+    juce::StringArray arguments;
+    bv::platform::DesktopLauncher::ScopedOverride launcher ([&arguments] (const juce::String& argument)
+    {
+        arguments.add (argument);
+        return true;
+    });
+
+    PresetsBar::presetsMenuItemChosen (PresetsBar::showLocationItemId, &bar);
+    EXPECT_EQ (arguments, juce::StringArray (user.getFullPathName()));
+    EXPECT_EQ (manager.currentPresetFile, juce::File());
+}
+
+TEST_F (PresetsBarTest, ClickingTheNameOpensTheMenuBelowIt)
+{
+    writePreset (user, "a.bvpreset");
+    bar.setBounds (0, 0, 400, 40);
+    vorn::test::TestWindow window (bar);
+
+    clickCentre (bar.nameButton);
+    pumpMessageLoop (50);
+
+    juce::Component* menuWindow = nullptr;
+
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &bar && c->isShowing())
+            menuWindow = c;
+
+    ASSERT_NE (menuWindow, nullptr);
+    EXPECT_GE (menuWindow->getWidth(), bar.nameButton.getWidth());
+    EXPECT_GE (menuWindow->getY(), bar.nameButton.getScreenBounds().getCentreY());
+    EXPECT_EQ (describe (bar.presetsMenu).size(), 7);
+
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessageLoop (50);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the product look's tests share: the look made the default look-and-feel for the scope of a
+// test (as the product editor does), and pixel comparisons.
+#include <gtest/gtest.h>
+
+#include "effect/editor/VornLookAndFeel.h"
+
+namespace vorn::test
+{
+/** The product look, made the default look-and-feel so every component built inside the scope
+    draws with it from the start (value boxes included), as in the product editor. Declare it
+    before the components of a test, so they go first. */
+struct ScopedVornLook
+{
+    ScopedVornLook() { juce::LookAndFeel::setDefaultLookAndFeel (&lf); }
+    ~ScopedVornLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+    bv::Vorn::VornLookAndFeel lf;
+};
+
+/** Whether two colours agree on every channel within a tolerance (antialiasing and the blending of
+    translucent layers round differently by a step or two). */
+inline ::testing::AssertionResult coloursNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 1)
+{
+    const juce::Colour expected (expectedArgb);
+    const auto near = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+    if (near (actual.getAlpha(), expected.getAlpha()) && near (actual.getRed(), expected.getRed())
+        && near (actual.getGreen(), expected.getGreen()) && near (actual.getBlue(), expected.getBlue()))
+        return ::testing::AssertionSuccess();
+
+    return ::testing::AssertionFailure() << "colour " << actual.toDisplayString (true) << " is not near "
+                                         << expected.toDisplayString (true);
+}
+
+#define EXPECT_PIXEL(image, x, y, argb) EXPECT_TRUE (::vorn::test::coloursNear ((image).getPixelAt (x, y), argb)) \
+                                            << "at (" << (x) << ", " << (y) << ")"
+#define EXPECT_PIXEL_NEAR(image, x, y, argb, tolerance) \
+    EXPECT_TRUE (::vorn::test::coloursNear ((image).getPixelAt (x, y), argb, tolerance)) << "at (" << (x) << ", " << (y) << ")"
+
+/** Counts the pixels of a region that pass a test. */
+template <typename Predicate>
+int countPixels (const juce::Image& image, juce::Rectangle<int> area, Predicate&& predicate)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (predicate (image.getPixelAt (x, y)))
+                ++count;
+
+    return count;
+}
+
+/** An empty transparent image to draw into. */
+inline juce::Image blankImage (int w, int h)
+{
+    return juce::Image (juce::Image::ARGB, juce::jmax (w, 1), juce::jmax (h, 1), true);
+}
+} // namespace vorn::test

@@ -1,0 +1,436 @@
+// The product look's popup menus: font from the editor width, item sizes, and the drawing of
+// items, ticks, sub-menu arrows, separators and section headers, sampled from images.
+#include "LookImages.h"
+#include "VornLookFixture.h"
+
+#include <memory>
+
+using bv::Vorn::VornLookAndFeel;
+using namespace vorn::test;
+
+namespace
+{
+constexpr juce::uint32 menuText = 0xffebebeb, pink = 0xffffcad2, dark = 0xff3a3a3a;
+
+// The menu's background over black, as the menu window shows it.
+juce::Colour menuBackground()
+{
+    return juce::Colours::black.overlaidWith (juce::Colour (0xfa373737));
+}
+
+struct MenuItem
+{
+    bool separator = false, active = true, highlighted = false, ticked = false, subMenu = false;
+    juce::String text { "Init" }, shortcut;
+    const juce::Colour* textColour = nullptr;
+};
+
+juce::Image drawItem (VornLookAndFeel& lf, juce::Rectangle<int> area, const MenuItem& item, const juce::String& name)
+{
+    auto image = blankImage (area.getRight(), area.getBottom());
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        lf.drawPopupMenuBackground (g, image.getWidth(), image.getHeight());
+        lf.drawPopupMenuItem (g, area, item.separator, item.active, item.highlighted, item.ticked, item.subMenu, item.text,
+                              item.shortcut, nullptr, item.textColour);
+    }
+    savePngIfAsked (image.rescaled (image.getWidth() * 4, image.getHeight() * 4, juce::Graphics::lowResamplingQuality),
+                    name);
+    return image;
+}
+
+// Columns holding ink that differs from the colour behind the text.
+juce::Range<int> inkColumns (const juce::Image& image, juce::Rectangle<int> area, juce::Colour behind)
+{
+    int first = area.getRight(), last = area.getX() - 1;
+
+    for (int x = area.getX(); x < area.getRight(); ++x)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            if (! coloursNear (image.getPixelAt (x, y), behind.getARGB(), 6))
+            {
+                first = juce::jmin (first, x);
+                last = juce::jmax (last, x);
+            }
+
+    return { first, last + 1 };
+}
+
+juce::Range<int> inkRows (const juce::Image& image, juce::Rectangle<int> area, juce::Colour behind)
+{
+    int first = area.getBottom(), last = area.getY() - 1;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (! coloursNear (image.getPixelAt (x, y), behind.getARGB(), 6))
+            {
+                first = juce::jmin (first, y);
+                last = juce::jmax (last, y);
+            }
+
+    return { first, last + 1 };
+}
+} // namespace
+
+//==============================================================================
+struct FontCase
+{
+    int editorWidth;
+    float height;
+};
+
+void PrintTo (const FontCase& c, std::ostream* os)
+{
+    *os << "editor width " << c.editorWidth;
+}
+
+class PopupMenuFont : public ::testing::TestWithParam<FontCase>
+{
+};
+
+TEST_P (PopupMenuFont, GrowsWithTheEditor)
+{
+    VornLookAndFeel lf;
+    juce::Component editor;
+    lf.setEditorSize (editor, GetParam().editorWidth, GetParam().editorWidth / 2);
+
+    const auto font = lf.getPopupMenuFont();
+    EXPECT_FLOAT_EQ (font.getHeight(), GetParam().height);
+    EXPECT_EQ (font.getTypefacePtr(), lf.textFont.getTypefacePtr());
+}
+
+INSTANTIATE_TEST_SUITE_P (Table, PopupMenuFont,
+                          ::testing::Values (FontCase { 1050, 26.25f }, FontCase { 2100, 52.5f }, FontCase { 480, 12.0f },
+                                             FontCase { 440, 11.0f }, FontCase { 300, 11.0f }, FontCase { 200, 11.0f },
+                                             FontCase { 0, 11.0f }));
+
+TEST (PopupMenuFontEditors, FromTheLatestEditorStillOpenElseTheStartingWidth)
+{
+    VornLookAndFeel lf;
+    EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 11.0f); // 100 before any editor was resized
+
+    auto big = std::make_unique<juce::Component>();
+    auto small = std::make_unique<juce::Component>();
+    lf.setEditorSize (*big, 1050, 457);
+    lf.setEditorSize (*small, 800, 348);
+    EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 20.0f);
+
+    small.reset();
+    EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 26.25f);
+
+    big.reset();
+    EXPECT_EQ (lf.editorWidth, 100);
+    EXPECT_FLOAT_EQ (lf.getPopupMenuFont().getHeight(), 11.0f);
+}
+
+TEST (PopupMenuSizes, BorderAndIdealSizes)
+{
+    VornLookAndFeel lf;
+    EXPECT_EQ (lf.getPopupMenuBorderSize(), 3);
+
+    struct Row
+    {
+        const char* text;
+        bool separator;
+        int standardHeight;
+        int width, height;
+    };
+
+    // "All Space" measures 49.6 pixels at height 15 (0.75 x 20): 50 + 20 wide.
+    const Row rows[] = { { "", true, 25, 50, 2 },          { "", true, 0, 50, 10 },         { "", true, 9, 50, 0 },
+                         { "All Space", false, 20, 70, 20 }, { "A", false, 20, 40, 20 },      { "", false, 20, 40, 20 },
+                         { "A", false, 0, 18, 9 } };
+
+    for (const auto& row : rows)
+    {
+        int w = -1, h = -1;
+        lf.getIdealPopupMenuItemSize (row.text, row.separator, row.standardHeight, w, h);
+        EXPECT_EQ (w, row.width) << row.text << " " << row.standardHeight;
+        EXPECT_EQ (h, row.height) << row.text << " " << row.standardHeight;
+    }
+
+    // With no standard height the item is 0.8 of the menu font high: 21 for a 1050 editor.
+    juce::Component editor;
+    lf.setEditorSize (editor, 1050, 457);
+    int w = 0, h = 0;
+    lf.getIdealPopupMenuItemSize ("A", false, 0, w, h);
+    EXPECT_EQ (h, 21);
+    EXPECT_EQ (w, 42);
+}
+
+TEST (PopupMenuSizes, MeasuredPremise)
+{
+    VornLookAndFeel lf;
+    EXPECT_EQ ((int) std::ceil (lf.textFont.withHeight (15.0f).getStringWidthFloat ("All Space")), 50);
+}
+
+//==============================================================================
+TEST (PopupMenuDrawing, BackgroundIsARoundedPanel)
+{
+    VornLookAndFeel lf;
+    auto image = blankImage (100, 60);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuBackground (g, 100, 60);
+    }
+
+    EXPECT_PIXEL (image, 50, 30, 0xfa373737);
+    EXPECT_PIXEL (image, 0, 30, 0xfa373737);
+    EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 0x80); // corner 4
+}
+
+TEST (PopupMenuDrawing, PlainItem)
+{
+    VornLookAndFeel lf;
+    const auto image = drawItem (lf, { 0, 0, 200, 30 }, {}, "menu-item-plain");
+
+    EXPECT_TRUE (coloursNear (image.getPixelAt (5, 5), menuBackground().getARGB()));
+    // Text in the menu's text colour, from x = 9 (three of the border, six of the left strip).
+    const auto ink = inkColumns (image, { 3, 3, 194, 24 }, menuBackground());
+    EXPECT_GE (ink.getStart(), 9);
+    EXPECT_LE (ink.getStart(), 11);
+    EXPECT_GT (brightestGreen (image, { 9, 3, 185, 24 }), 0xe0);
+}
+
+TEST (PopupMenuDrawing, HighlightedItemGetsAWashAndPinkText)
+{
+    VornLookAndFeel lf;
+    MenuItem item;
+    item.highlighted = true;
+    const auto image = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-highlighted");
+
+    const auto wash = menuBackground().overlaidWith (juce::Colour (pink).withAlpha ((juce::uint8) 0x33));
+    EXPECT_PIXEL (image, 3, 3, wash.getARGB());
+    EXPECT_PIXEL (image, 196, 26, wash.getARGB());
+    EXPECT_TRUE (coloursNear (image.getPixelAt (2, 2), menuBackground().getARGB()));
+    EXPECT_TRUE (coloursNear (image.getPixelAt (197, 27), menuBackground().getARGB()));
+
+    const auto ink = inkColumns (image, { 3, 3, 194, 24 }, wash);
+    EXPECT_GE (ink.getStart(), 9);
+    EXPECT_GT (countPixels (image, { 9, 3, 185, 24 }, [] (juce::Colour c) { return coloursNear (c, pink, 2); }), 5);
+}
+
+TEST (PopupMenuDrawing, TickedItemIsASolidBar)
+{
+    VornLookAndFeel lf;
+    MenuItem item;
+    item.ticked = true;
+    const auto image = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-ticked");
+
+    EXPECT_PIXEL (image, 3, 3, pink);
+    EXPECT_PIXEL (image, 196, 26, pink);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (2, 2), menuBackground().getARGB()));
+    EXPECT_GT (countPixels (image, { 9, 3, 185, 24 }, [] (juce::Colour c) { return coloursNear (c, dark, 2); }), 5);
+
+    // Ticked and highlighted: the wash lies over the bar.
+    item.highlighted = true;
+    const auto both = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-ticked-highlighted");
+    EXPECT_PIXEL (both, 3, 3, juce::Colour (pink).overlaidWith (juce::Colour (pink).withAlpha ((juce::uint8) 0x33)).getARGB());
+}
+
+TEST (PopupMenuDrawing, FolderItemStripShiftAndArrow)
+{
+    VornLookAndFeel lf;
+    MenuItem item;
+    item.subMenu = true;
+    item.highlighted = true;
+    item.text = "Factory";
+    const auto image = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-folder-highlighted");
+
+    const auto wash = menuBackground().overlaidWith (juce::Colour (pink).withAlpha ((juce::uint8) 0x33));
+
+    // The strip (6, 3, 6, 24) in full pink, the wash around it.
+    EXPECT_PIXEL (image, 6, 15, pink);
+    EXPECT_PIXEL (image, 11, 15, pink);
+    EXPECT_PIXEL (image, 5, 15, wash.getARGB());
+    EXPECT_PIXEL (image, 12, 15, wash.getARGB());
+
+    // The name starts at x = 18 (left strip 12, moved right by 3).
+    const auto ink = inkColumns (image, { 12, 3, 150, 24 }, wash);
+    EXPECT_GE (ink.getStart(), 18);
+    EXPECT_LE (ink.getStart(), 20);
+
+    // The arrow at the right end, in the menu's text colour, pointing right.
+    EXPECT_PIXEL (image, 193, 15, menuText);
+    EXPECT_TRUE (coloursNear (image.getPixelAt (193, 9), wash.getARGB(), 2));
+    const auto arrow = inkColumns (image, { 170, 3, 27, 24 }, wash);
+    EXPECT_GE (arrow.getStart(), 188);
+    EXPECT_LE (arrow.getEnd(), 198);
+
+    // A ticked folder that is not highlighted shows the strip, no wash and no shift.
+    item.highlighted = false;
+    item.ticked = true;
+    const auto ticked = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-folder-ticked");
+    EXPECT_PIXEL (ticked, 8, 15, pink);
+    EXPECT_TRUE (coloursNear (ticked.getPixelAt (4, 15), menuBackground().getARGB()));
+    EXPECT_GT (countPixels (ticked, { 15, 3, 150, 24 }, [] (juce::Colour c) { return coloursNear (c, menuText, 2); }), 5);
+}
+
+TEST (PopupMenuDrawing, InactiveItemsAreDimmedUnlessTicked)
+{
+    VornLookAndFeel lf;
+    MenuItem item;
+    item.active = false;
+    const auto inactive = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-inactive");
+
+    // 0.4 of the text colour over the menu.
+    const auto dimmed = menuBackground().overlaidWith (juce::Colour (menuText).withMultipliedAlpha (0.4f));
+    EXPECT_LE (brightestGreen (inactive, { 9, 3, 185, 24 }), dimmed.getGreen() + 2);
+    EXPECT_GE (brightestGreen (inactive, { 9, 3, 185, 24 }), dimmed.getGreen() - 6);
+
+    item.ticked = true;
+    const auto tickedInactive = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-inactive-ticked");
+    EXPECT_GT (countPixels (tickedInactive, { 9, 3, 185, 24 }, [] (juce::Colour c) { return coloursNear (c, dark, 2); }), 5);
+}
+
+TEST (PopupMenuDrawing, TextColourOfTheItem)
+{
+    VornLookAndFeel lf;
+    const auto green = juce::Colours::limegreen;
+    MenuItem item;
+    item.textColour = &green;
+    const auto plain = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-coloured");
+    EXPECT_GT (countPixels (plain, { 9, 3, 185, 24 }, [&] (juce::Colour c) { return coloursNear (c, green.getARGB(), 2); }), 5);
+
+    item.ticked = true;
+    const auto ticked = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-coloured-ticked");
+    EXPECT_PIXEL (ticked, 3, 3, green.getARGB());
+    EXPECT_GT (countPixels (ticked, { 9, 3, 185, 24 }, [] (juce::Colour c) { return coloursNear (c, dark, 2); }), 5);
+}
+
+TEST (PopupMenuDrawing, LongTextShrinksNeverAboveThreeQuartersOfTheRow)
+{
+    VornLookAndFeel lf;
+    juce::Component editor;
+    lf.setEditorSize (editor, 1050, 457);
+
+    MenuItem item;
+    item.text = "Hall";
+    const auto fits = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-fits");
+    const auto fitsRows = inkRows (fits, { 3, 3, 194, 34 }, menuBackground());
+
+    // "H" at 0.75 x 40 = 30 pixels: a cap height of about 21.
+    EXPECT_GE (fitsRows.getLength(), 18);
+    EXPECT_LE (fitsRows.getLength(), 24);
+
+    item.text = "Hall Hall Hall Hall Hall Hall Hall Hall";
+    const auto squeezed = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-squeezed");
+    const auto squeezedRows = inkRows (squeezed, { 3, 3, 194, 34 }, menuBackground());
+    EXPECT_LT (squeezedRows.getLength(), fitsRows.getLength() - 4);
+    EXPECT_GT (squeezedRows.getLength(), 3);
+}
+
+TEST (PopupMenuDrawing, ShortcutAtTheRight)
+{
+    VornLookAndFeel lf;
+    MenuItem item;
+    item.shortcut = "Ctrl+S";
+    const auto image = drawItem (lf, { 0, 0, 200, 30 }, item, "menu-item-shortcut");
+    const auto ink = inkColumns (image, { 100, 3, 97, 24 }, menuBackground());
+    EXPECT_GT (ink.getLength(), 10);
+    EXPECT_LE (ink.getEnd(), 194);
+    EXPECT_GE (ink.getEnd(), 188);
+}
+
+//==============================================================================
+struct SeparatorCase
+{
+    int height;
+    int row; // -1: nothing drawn
+};
+
+void PrintTo (const SeparatorCase& c, std::ostream* os)
+{
+    *os << "height " << c.height;
+}
+
+class PopupMenuSeparator : public ::testing::TestWithParam<SeparatorCase>
+{
+};
+
+TEST_P (PopupMenuSeparator, OnePixelRow)
+{
+    VornLookAndFeel lf;
+    const auto& c = GetParam();
+    const juce::Rectangle<int> area (0, 5, 100, c.height);
+    MenuItem item;
+    item.separator = true;
+
+    auto image = blankImage (100, 5 + c.height + 5);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuItem (g, area, true, true, false, false, false, {}, {}, nullptr, nullptr);
+    }
+
+    const auto line = juce::Colour (0xfa373737).contrasting (0.15f).getARGB();
+
+    for (int y = 0; y < image.getHeight(); ++y)
+    {
+        const auto expectRow = c.row >= 0 && y == 5 + c.row;
+        EXPECT_EQ (countPixels (image, { 0, y, 100, 1 }, [] (juce::Colour p) { return p.getAlpha() > 0; }), expectRow ? 92 : 0)
+            << "row " << y;
+
+        if (expectRow)
+        {
+            EXPECT_PIXEL (image, 4, y, line);
+            EXPECT_PIXEL (image, 95, y, line);
+            EXPECT_EQ (image.getPixelAt (3, y).getAlpha(), 0);
+            EXPECT_EQ (image.getPixelAt (96, y).getAlpha(), 0);
+        }
+    }
+}
+
+// A separator row lies at half the height less one; rows too low for that keep it inside.
+INSTANTIATE_TEST_SUITE_P (Table, PopupMenuSeparator,
+                          ::testing::Values (SeparatorCase { 10, 4 }, SeparatorCase { 5, 1 }, SeparatorCase { 2, 0 },
+                                             SeparatorCase { 1, 0 }, SeparatorCase { 0, -1 }));
+
+TEST (PopupMenuDrawing, SectionHeaderIsLightWithDarkTextAtTheBottomLeft)
+{
+    VornLookAndFeel lf;
+    auto image = blankImage (200, 30);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuSectionHeader (g, { 0, 0, 200, 30 }, "User Presets");
+    }
+    savePngIfAsked (image.rescaled (800, 120, juce::Graphics::lowResamplingQuality), "menu-section-header");
+
+    EXPECT_PIXEL (image, 1, 1, menuText);
+    EXPECT_PIXEL (image, 198, 28, menuText);
+
+    // Text from x = 6, in the header text colour, in the lower part: (6, 3, 194, 24) bottom-left.
+    const auto ink = inkColumns (image, image.getBounds(), juce::Colour (menuText));
+    EXPECT_GE (ink.getStart(), 6);
+    EXPECT_LE (ink.getStart(), 8);
+    const auto rows = inkRows (image, image.getBounds(), juce::Colour (menuText));
+    EXPECT_LE (rows.getEnd(), 28);
+    EXPECT_GE (rows.getStart(), 10);
+    // The 11-pixel text is thin; its darkest pixels come close to the header text colour.
+    EXPECT_GT (countPixels (image, image.getBounds(), [] (juce::Colour c) { return c.getGreen() < 0x70; }), 5);
+}
+
+TEST (PopupMenuDrawing, ItemsWithIconsDrawAsTheFrameworkDoes)
+{
+    VornLookAndFeel lf;
+    juce::LookAndFeel_V4 framework;
+    framework.setColour (juce::PopupMenu::textColourId, lf.findColour (juce::PopupMenu::textColourId));
+
+    juce::DrawableRectangle icon;
+    icon.setRectangle (juce::Parallelogram<float> (juce::Rectangle<float> (0.0f, 0.0f, 10.0f, 10.0f)));
+    icon.setFill (juce::Colours::white);
+
+    auto mine = blankImage (200, 30), theirs = blankImage (200, 30);
+    {
+        juce::Graphics g (mine);
+        lf.drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, false, false, false, "Init", {}, &icon, nullptr);
+    }
+    {
+        juce::Graphics g (theirs);
+        lf.juce::LookAndFeel_V4::drawPopupMenuItem (g, { 0, 0, 200, 30 }, false, true, false, false, false, "Init", {}, &icon,
+                                                    nullptr);
+    }
+
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ (mine.getPixelAt (x, y), theirs.getPixelAt (x, y)) << x << ", " << y;
+}
