@@ -340,3 +340,56 @@ TEST (VornEditorColours, AnEditorBuiltWithoutTheHostsHelpLooksLikeOneFromCreateE
     EXPECT_PIXEL (b, 600, 10, 0xff373737);
     EXPECT_PIXEL (b, 5, b.getHeight() / 2, 0xff3a3a3a);
 }
+
+namespace
+{
+/** Told about every repaint asked for anywhere inside the component it is set on: a child's
+    request travels up through its parents. Draws nothing. */
+struct RepaintCounter : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return ++requests, true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return ++requests, true; }
+    void releaseResources() override {}
+
+    int requests = 0;
+};
+} // namespace
+
+TEST (VornEditorIdle, TimerTicksWithNothingChangedAskForNoRepaint)
+{
+    QuietProcessor processor;
+    auto editor = openEditor (processor);
+
+    // A first tick of each: the tooltip line shows its default text once.
+    editor->mainComponent.timerCallback();
+    editor->footer.tooltipDisplay.timerCallback();
+    editor->moveDetector->timerCallback();
+
+    juce::Component parent;
+    parent.setSize (editor->getWidth(), editor->getHeight());
+    parent.setVisible (true);
+    parent.addAndMakeVisible (*editor);
+    auto* counter = new RepaintCounter();
+    parent.setCachedComponentImage (counter);
+    counter->requests = 0; // setting it asks for one
+
+    // The panel's refresh, the tooltip line and the window watcher, as their timers run them
+    // while the editor sits open and nothing moves.
+    for (int tick = 0; tick < 5; ++tick)
+    {
+        editor->mainComponent.timerCallback();
+        editor->footer.tooltipDisplay.timerCallback();
+        editor->moveDetector->timerCallback();
+    }
+
+    EXPECT_EQ (counter->requests, 0);
+
+    // The counter does see a change: a switch turned off dims its section at the next tick.
+    processor.parameters.getParameter ("modEnabled")->setValueNotifyingHost (0.0f);
+    editor->mainComponent.timerCallback();
+    EXPECT_GT (counter->requests, 0);
+
+    parent.setCachedComponentImage (nullptr);
+    parent.removeChildComponent (editor.get());
+}
