@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "MessageThreadHold.h"
 #include "SafeXml.h"
 
 #include "shared/editor/PluginEditor.h"
@@ -333,6 +334,9 @@ void PluginProcessor::restoreStateFromXml (const juce::XmlElement& xml)
 
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    // Hosts save on threads of their own; the editor reads the same members on the message thread.
+    const MessageThreadHold holdEditorOff;
+
     auto xml = createStateXml();
     xml->setAttribute ("lockedParams", lockedParameterIds.joinIntoString (";"));
 
@@ -418,6 +422,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A blob that is not ours changes nothing at all.
     if (xml == nullptr || ! isStateXmlOfThisPlugin (*xml))
         return;
+
+    // Hosts restore on threads of their own; the editor reads the same members on the message
+    // thread (current preset, locked parameters, editor size).
+    const MessageThreadHold holdEditorOff;
 
     const juce::XmlElement* lastPreset = nullptr;
 

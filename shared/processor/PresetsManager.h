@@ -75,6 +75,10 @@ public:
     /** Sets the changed flag to a value; a change is reported as markDirty() reports it. */
     void setDirty (bool isDirty);
 
+    /** Whether the calling thread is the framework's message thread, answered without a lock (so
+        also on the audio thread). */
+    static bool isMessageThread() noexcept;
+
     std::unique_ptr<juce::FileChooser> fileChooser;
     juce::ListenerList<Listener> listeners;
     PluginProcessor& processor;
@@ -98,9 +102,6 @@ public:
 
 private:
     class ChangeReporter;
-
-    /** Whether the calling thread is the framework's message thread, answered without a lock. */
-    static bool isMessageThread() noexcept;
 
     /** Tells the listeners what changed since they were last told. Message thread only. */
     void reportChanges();
