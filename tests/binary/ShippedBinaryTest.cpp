@@ -508,6 +508,16 @@ void keepProcessing (juce::AudioPluginInstance& instance, int blocks)
     process (instance, buffer);
 }
 
+/** Pumps the message loop until the condition holds, for at most ten seconds. */
+template <typename Condition>
+void waitUntil (Condition&& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        vorn::test::pumpMessageLoop (30);
+}
+
 // Where the product's layout puts things in an editor of the default size, 1050 x 457: the header
 // takes the top 68 pixels and the panel the next 353; in the panel the bottom row of knobs starts at
 // 191 and is 156 high, with Drive at x 420 and High Cut at x 668, each 124 wide, its dial the upper
@@ -532,10 +542,17 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
     ASSERT_NE (editor, nullptr);
     ASSERT_EQ (editor->getWidth(), 1050);
     ASSERT_EQ (editor->getHeight(), 457);
-    vorn::test::pumpMessageLoop (300);
-
+    // The window is mapped and painted by the plug-in's own message thread, which a busy machine
+    // can hold up for a while: wait for what a user would see rather than for a fixed time.
     const auto origin = editor->getScreenPosition();
-    const auto before = screen.grab ({ origin.x, origin.y, 1050, 457 });
+    const juce::Rectangle<int> window { origin.x, origin.y, 1050, 457 };
+    const auto showsTheProduct = [&] (const juce::Image& shot)
+    {
+        return shot.isValid() && shot.getPixelAt (250, 10) == headerGrey && countNear (shot, highCutDial, pink, 10) > 300;
+    };
+
+    juce::Image before;
+    waitUntil ([&] { before = screen.grab (window); return showsTheProduct (before); });
     ASSERT_TRUE (before.isValid());
     savePngIfAsked (before, "shipped-" + formatName (GetParam()) + "-editor");
 
@@ -561,18 +578,15 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
 
     screen.releaseLeftButton();
 
-    for (int i = 0; i < 10; ++i)
-    {
-        vorn::test::pumpMessageLoop (30);
-        keepProcessing (*instance, 2);
-    }
-
-    vorn::test::pumpMessageLoop (200);
+    // Some formats hand the editor's changes to the host from the process call, so the host's
+    // audio callback keeps running meanwhile.
+    waitUntil ([&] { keepProcessing (*instance, 2); return drive->getValue() > 0.2f; });
 
     EXPECT_GT (drive->getValue(), 0.2f) << "the host sees the knob's new value";
     EXPECT_LT (drive->getValue(), 0.8f);
 
-    const auto after = screen.grab ({ origin.x, origin.y, 1050, 457 });
+    juce::Image after;
+    waitUntil ([&] { after = screen.grab (window); return countNear (after, driveDial, pink, 10) > drivePinkBefore + 200; });
     savePngIfAsked (after, "shipped-" + formatName (GetParam()) + "-editor-after-drag");
     EXPECT_GT (countNear (after, driveDial, pink, 10), drivePinkBefore + 200) << "the dial shows it";
 
