@@ -11,12 +11,16 @@ namespace bv::pluginCore
     AsyncUpdater posts a message, which on Linux takes the message queue's lock and may grow the
     queue.)
 
+    All updaters of the process share one poll timer: an editor holds dozens of them, and one
+    timer each would wake the message thread dozens of times per poll interval. The shared timer
+    runs while at least one updater exists.
+
     Construct and destroy it on the message thread. */
-class LockFreeAsyncUpdater : private juce::Timer
+class LockFreeAsyncUpdater
 {
 public:
     LockFreeAsyncUpdater();
-    ~LockFreeAsyncUpdater() override;
+    virtual ~LockFreeAsyncUpdater();
 
     /** Any thread: asks for one call of handleAsyncUpdate on the message thread. Never locks,
         never allocates. */
@@ -36,8 +40,15 @@ public:
     /** How often the message thread looks for a request. */
     static constexpr int pollIntervalMs = 25;
 
+    /** Message thread: the number of updaters the shared timer polls, and whether it runs. */
+    static int getNumPolledUpdaters();
+    static bool isPolling();
+
+    /** Message thread: one tick of the shared timer, as the timer runs it. */
+    static void pollAll();
+
 private:
-    void timerCallback() override;
+    class SharedPoll;
 
     std::atomic<bool> updatePending { false };
 
