@@ -3,15 +3,52 @@
 namespace bv::pluginCore
 {
 DisplayTextComponent::DisplayTextComponent()
-    : textEditor ({}, 0)
 {
-    textEditor.setReadOnly (true);
-    textEditor.setMultiLine (true, true);
-    textEditor.setFont (juce::Font ("arial", 12.0f, juce::Font::plain));
-    textEditor.setCaretVisible (false);
-    textEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
-    addAndMakeVisible (textEditor);
     setOpaque (false);
+}
+
+DisplayTextComponent::~DisplayTextComponent()
+{
+    textEditor.reset();
+}
+
+void DisplayTextComponent::updateTextEditor()
+{
+    if (! isShowing())
+    {
+        textEditor.reset();
+        return;
+    }
+
+    if (textEditor != nullptr)
+        return;
+
+    textEditor = std::make_unique<juce::TextEditor> (juce::String(), (juce::juce_wchar) 0);
+    textEditor->setReadOnly (true);
+    textEditor->setMultiLine (true, true);
+    textEditor->setFont (font);
+    textEditor->setCaretVisible (false);
+    textEditor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    applyColours();
+    textEditor->setText (text, false);
+    addAndMakeVisible (*textEditor);
+    resized();
+}
+
+void DisplayTextComponent::setText (const juce::String& newText)
+{
+    text = newText;
+
+    if (textEditor != nullptr)
+        textEditor->setText (text, false);
+}
+
+void DisplayTextComponent::setTextFont (const juce::Font& newFont)
+{
+    font = newFont;
+
+    if (textEditor != nullptr)
+        textEditor->applyFontToAllText (font, true);
 }
 
 void DisplayTextComponent::paint (juce::Graphics& g)
@@ -22,12 +59,21 @@ void DisplayTextComponent::paint (juce::Graphics& g)
 
 void DisplayTextComponent::resized()
 {
-    textEditor.setBounds (1, 1, juce::jmax (getWidth() - 2, 0), juce::jmax (getHeight() - 2, 0));
+    if (textEditor != nullptr)
+        textEditor->setBounds (1, 1, juce::jmax (getWidth() - 2, 0), juce::jmax (getHeight() - 2, 0));
 }
 
 void DisplayTextComponent::colourChanged()
 {
-    textEditor.setColour (juce::TextEditor::backgroundColourId, findColour (backgroundColourId));
-    textEditor.setColour (juce::TextEditor::textColourId, findColour (textColourId));
+    applyColours();
+}
+
+void DisplayTextComponent::applyColours()
+{
+    if (textEditor == nullptr)
+        return;
+
+    textEditor->setColour (juce::TextEditor::backgroundColourId, findColour (backgroundColourId));
+    textEditor->setColour (juce::TextEditor::textColourId, findColour (textColourId));
 }
 } // namespace bv::pluginCore

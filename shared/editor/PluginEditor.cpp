@@ -129,7 +129,7 @@ void PluginEditor::changeLogDownloaded (UpdateChecker*, juce::String changeLog)
     if (changeLog.isEmpty())
         return;
 
-    changeLogComponent.displayText.textEditor.setText (changeLog, false);
+    changeLogComponent.displayText.setText (changeLog);
     changeLogComponent.toFront (true);
     changeLogComponent.setVisible (true);
 

@@ -104,7 +104,7 @@ void UpdateChangeLogComponent::resized()
     const auto proceedWidth = juce::jmin (room, proceedButton.getBestWidthForHeight (row));
     proceedButton.setBounds (x0 + room - proceedWidth, buttonTop, proceedWidth, buttonHeight);
 
-    displayText.textEditor.applyFontToAllText (juce::Font (0.5f * (float) row), true);
+    displayText.setTextFont (juce::Font (0.5f * (float) row));
     displayText.setBounds (x0, y0 + titleHeight + firstGap, innerWidth, juce::jmax (spaceLeft - buttonHeight - gap, 0));
 }
 

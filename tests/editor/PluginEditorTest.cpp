@@ -500,7 +500,7 @@ TEST_F (UpdateFlow, NewerVersionShowsItsChangeLogAndRecordsBothTimes)
 
     EXPECT_EQ (server.getRequests(), (std::vector<std::string> { lastVersion, changeLog }));
     ASSERT_TRUE (e.changeLogComponent.isVisible());
-    EXPECT_EQ (e.changeLogComponent.displayText.textEditor.getText(), "Vorn 1.0.4\n- steadier tape noise\n");
+    EXPECT_EQ (e.changeLogComponent.displayText.getText(), "Vorn 1.0.4\n- steadier tape noise\n");
     EXPECT_TRUE (recordedNow ("lastVersionCheck"));
     EXPECT_TRUE (recordedNow ("lastChangeLogTime"));
 

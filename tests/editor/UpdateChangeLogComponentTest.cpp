@@ -59,7 +59,11 @@ TEST_F (ChangeLogWindow, LayoutAtTheDefaultEditorSize)
     EXPECT_EQ (window.closeButton.getBounds(), close);
     EXPECT_EQ (window.proceedButton.getBounds(), proceedBefore);
 
-    EXPECT_FLOAT_EQ (window.displayText.textEditor.getFont().getHeight(), 16.0f);
+    EXPECT_FLOAT_EQ (window.displayText.getTextFont().getHeight(), 16.0f);
+
+    vorn::test::TestWindow onScreen (window);
+    ASSERT_NE (window.displayText.textEditor, nullptr);
+    EXPECT_FLOAT_EQ (window.displayText.textEditor->getFont().getHeight(), 16.0f);
 }
 
 TEST_F (ChangeLogWindow, SmallSizesNeverGiveNegativeSizes)
@@ -150,23 +154,26 @@ TEST_F (ChangeLogWindow, ProceedOpensTheProductPageThenCallsBack)
 TEST_F (ChangeLogWindow, TextBoxColoursFollowTheWindowsBackground)
 {
     UpdateChangeLogComponent window;
+    window.setBounds (0, 0, 400, 300);
+    vorn::test::TestWindow onScreen (window);
     const auto& text = window.displayText;
+    ASSERT_NE (text.textEditor, nullptr);
 
     // From the look-and-feel at first: 0xff111111 a shade darker, and a contrasting text.
     EXPECT_EQ (text.findColour (DisplayTextComponent::backgroundColourId).getARGB(), 0xff0f0f0fu);
     EXPECT_GT (text.findColour (DisplayTextComponent::textColourId).getBrightness(), 0.7f);
-    EXPECT_EQ (text.textEditor.findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xff0f0f0fu);
+    EXPECT_EQ (text.textEditor->findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xff0f0f0fu);
 
     window.setColour (UpdateChangeLogComponent::backgroundColourId, juce::Colour (0xffeeeeee));
     EXPECT_EQ (text.findColour (DisplayTextComponent::backgroundColourId).getARGB(), juce::Colour (0xffeeeeee).darker (0.1f).getARGB());
-    EXPECT_LT (text.textEditor.findColour (juce::TextEditor::textColourId).getBrightness(), 0.3f);
+    EXPECT_LT (text.textEditor->findColour (juce::TextEditor::textColourId).getBrightness(), 0.3f);
 
     // A new look-and-feel brings its own background.
     window.removeColour (UpdateChangeLogComponent::backgroundColourId);
     bv::pluginCore::LookAndFeel other;
     other.setColour (UpdateChangeLogComponent::backgroundColourId, juce::Colour (0xff2040a0));
     window.setLookAndFeel (&other);
-    EXPECT_EQ (text.textEditor.findColour (juce::TextEditor::backgroundColourId).getARGB(), juce::Colour (0xff2040a0).darker (0.1f).getARGB());
+    EXPECT_EQ (text.textEditor->findColour (juce::TextEditor::backgroundColourId).getARGB(), juce::Colour (0xff2040a0).darker (0.1f).getARGB());
     window.setLookAndFeel (nullptr);
 }
 
@@ -193,27 +200,88 @@ TEST_F (WithLibraryLook, DisplayTextIsAFramedReadOnlyBox)
 {
     DisplayTextComponent box;
     box.setSize (300, 120);
+    vorn::test::TestWindow onScreen (box);
+    ASSERT_NE (box.textEditor, nullptr);
 
     EXPECT_FALSE (box.isOpaque());
-    EXPECT_TRUE (box.textEditor.isReadOnly());
-    EXPECT_TRUE (box.textEditor.isMultiLine());
-    EXPECT_FALSE (box.textEditor.isCaretVisible());
-    EXPECT_EQ (box.textEditor.findColour (juce::TextEditor::outlineColourId), juce::Colours::transparentBlack);
-    EXPECT_EQ (box.textEditor.getBounds(), juce::Rectangle<int> (1, 1, 298, 118));
+    EXPECT_TRUE (box.textEditor->isReadOnly());
+    EXPECT_TRUE (box.textEditor->isMultiLine());
+    EXPECT_FALSE (box.textEditor->isCaretVisible());
+    EXPECT_EQ (box.textEditor->findColour (juce::TextEditor::outlineColourId), juce::Colours::transparentBlack);
+    EXPECT_EQ (box.textEditor->getBounds(), juce::Rectangle<int> (1, 1, 298, 118));
 
     box.setSize (1, 1);
-    EXPECT_EQ (box.textEditor.getBounds(), juce::Rectangle<int> (1, 1, 0, 0));
+    EXPECT_EQ (box.textEditor->getBounds(), juce::Rectangle<int> (1, 1, 0, 0));
 
     box.setSize (300, 120);
     box.setColour (DisplayTextComponent::backgroundColourId, juce::Colour (0xff0c0c0c));
     box.setColour (DisplayTextComponent::textColourId, juce::Colour (0xffeeeeee));
-    box.textEditor.setText ("A long line of change log that wraps inside the box rather than running past its edge.", false);
+    box.setText ("A long line of change log that wraps inside the box rather than running past its edge.");
     const auto image = box.createComponentSnapshot (box.getLocalBounds());
     vorn::test::savePngIfAsked (image, "display-text");
     EXPECT_EQ (image.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner left clear";
     EXPECT_EQ (image.getPixelAt (150, 110).getARGB(), 0xff0c0c0cu) << "the text editor takes the box's colours";
 
     // The text runs on into a second line instead of past the right edge.
-    const auto lineHeight = (int) box.textEditor.getFont().getHeight();
+    const auto lineHeight = (int) box.textEditor->getFont().getHeight();
     EXPECT_GT (vorn::test::brightestGreen (image, { 1, 1 + lineHeight, 298, lineHeight }), 0x80);
+}
+
+namespace
+{
+int countTextEditors (const juce::Component& c)
+{
+    int count = dynamic_cast<const juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+
+    for (auto* child : c.getChildren())
+        count += countTextEditors (*child);
+
+    return count;
+}
+} // namespace
+
+// The framework's text editor polls the mouse for as long as it exists, so the hidden window must
+// hold none; shown, it shows the text it was given while hidden, in the font of its layout.
+TEST_F (ChangeLogWindow, HoldsATextEditorOnlyWhileShown)
+{
+    juce::Component editor;
+    editor.setBounds (0, 0, 1050, 457);
+    UpdateChangeLogComponent window;
+    editor.addChildComponent (window);
+    window.setBounds (editor.getLocalBounds());
+    vorn::test::TestWindow onScreen (editor);
+
+    EXPECT_EQ (countTextEditors (editor), 0) << "hidden";
+    window.displayText.setText ("Vorn 1.0.4\n- steadier tape noise\n");
+    EXPECT_EQ (window.displayText.getText(), "Vorn 1.0.4\n- steadier tape noise\n");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+        window.setVisible (true);
+        ASSERT_EQ (countTextEditors (editor), 1);
+        auto& box = *window.displayText.textEditor;
+        EXPECT_EQ (box.getText(), "Vorn 1.0.4\n- steadier tape noise\n");
+        EXPECT_FLOAT_EQ (box.getFont().getHeight(), 16.0f);
+        EXPECT_TRUE (box.isReadOnly());
+        EXPECT_EQ (box.getBounds(), window.displayText.getLocalBounds().reduced (1));
+        EXPECT_EQ (box.findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xff0f0f0fu);
+
+        window.setVisible (false);
+        EXPECT_EQ (countTextEditors (editor), 0);
+    }
+
+    // Text that arrives while shown goes straight into the text editor; hiding the editor that
+    // holds the window lets the text editor go too.
+    window.setVisible (true);
+    window.displayText.setText ("Vorn 1.0.5");
+    ASSERT_NE (window.displayText.textEditor, nullptr);
+    EXPECT_EQ (window.displayText.textEditor->getText(), "Vorn 1.0.5");
+
+    editor.setVisible (false);
+    EXPECT_EQ (window.displayText.textEditor, nullptr);
+    editor.setVisible (true);
+    ASSERT_NE (window.displayText.textEditor, nullptr);
+    EXPECT_EQ (window.displayText.textEditor->getText(), "Vorn 1.0.5");
+    EXPECT_EQ (window.displayText.getText(), "Vorn 1.0.5");
 }
