@@ -142,11 +142,8 @@ void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSampl
             juce::FloatVectorOperations::multiply (noiseBuffer.getWritePointer (ch), envelopeBuffer.getReadPointer (ch), numSamples);
     }
 
-    noiseFilters.process (noiseBuffer.getArrayOfWritePointers(), numChannels, numSamples);
-
-    noiseLevel.applyGain (noiseBuffer, numSamples);
-
-    mainPathFilters.process (noiseBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+    // The noise cuts, the level and the main cuts, in one pass.
+    FilterStage::processInSeries (noiseFilters, noiseLevel, mainPathFilters, noiseBuffer, numSamples);
 
     for (int ch = 0; ch < juce::jmin (numChannels, block.getNumChannels()); ++ch)
         block.addFrom (ch, startSample, noiseBuffer, ch, 0, numSamples);
