@@ -216,8 +216,21 @@ struct LadderKernel
           w0 (Ops::load (g.outputWeights[0])), w1 (Ops::load (g.outputWeights[1])), w2 (Ops::load (g.outputWeights[2])),
           w3 (Ops::load (g.outputWeights[3])), w4 (Ops::load (g.outputWeights[4])),
           comp (Ops::load (g.comp)), drive (Ops::load (g.drive)), drive2 (Ops::load (g.drive2)),
-          gain (Ops::load (g.gain)), gain2 (Ops::load (g.gain2))
+          gain (Ops::load (g.gain)), gain2 (Ops::load (g.gain2)),
+          lowest (Ops::splat (SaturationTable::minInput)), highest (Ops::splat (SaturationTable::maxInput)),
+          scaler (Ops::splat (saturationTable.scaler)), offset (Ops::splat (saturationTable.offset))
     {
+    }
+
+    /** A drive of exactly 1 (as the cut filters use) makes both of the ladder's drive factors
+        exactly 1, and multiplying by 1 changes nothing: the step can leave them out. */
+    static bool hasUnitDrive (const LadderGroup& g) noexcept
+    {
+        for (int k = 0; k < LadderGroup::numLanes; ++k)
+            if (g.drive.lane[k] != 1.0f || g.drive2.lane[k] != 1.0f)
+                return false;
+
+        return true;
     }
 
     void storeTo (LadderGroup& g) const noexcept
@@ -241,19 +254,19 @@ struct LadderKernel
     }
 
     /** As the framework's LookupTableTransform::processSample: clamped into the table's range. */
-    static forcedinline V saturate (V x) noexcept
+    forcedinline V saturate (V x) const noexcept
     {
-        const auto clamped = Ops::min (Ops::max (x, Ops::splat (SaturationTable::minInput)), Ops::splat (SaturationTable::maxInput));
-        const auto index = Ops::add (Ops::mul (Ops::splat (saturationTable.scaler), clamped), Ops::splat (saturationTable.offset));
-        return Ops::lookUp (index);
+        const auto clamped = Ops::min (Ops::max (x, lowest), highest);
+        return Ops::lookUp (Ops::add (Ops::mul (scaler, clamped), offset));
     }
 
     /** One sample on every lane. Masked, only the active lanes' memories move. */
-    template <bool masked>
+    template <bool masked, bool unitDrive>
     forcedinline V step (V input, const Coefficients& k, const M& active) noexcept
     {
-        const auto dx = Ops::mul (gain, saturate (Ops::mul (drive, input)));
-        const auto feedback = Ops::sub (Ops::mul (gain2, saturate (Ops::mul (drive2, s4))), Ops::mul (dx, comp));
+        const auto dx = Ops::mul (gain, saturate (unitDrive ? input : Ops::mul (drive, input)));
+        const auto feedback = Ops::sub (Ops::mul (unitDrive ? gain : gain2, saturate (unitDrive ? s4 : Ops::mul (drive2, s4))),
+                                        Ops::mul (dx, comp));
         const auto a = Ops::add (dx, Ops::mul (k.resonance4, feedback));
 
         const auto b = Ops::add (Ops::add (Ops::mul (k.b1, s0), Ops::mul (k.a1, s1)), Ops::mul (k.b0, a));
@@ -285,6 +298,7 @@ struct LadderKernel
 
     V s0, s1, s2, s3, s4;
     const V w0, w1, w2, w3, w4, comp, drive, drive2, gain, gain2;
+    const V lowest, highest, scaler, offset;
 };
 
 //==============================================================================
@@ -353,7 +367,7 @@ struct LadderRunner
             for (int i = start; i < end; ++i)
             {
                 const auto k = gliding ? nextCoefficients (g, used[0], used[1], used[2], used[3]) : settled;
-                const auto out = kernel.template step<true> (Ops::set (read (0, i), read (1, i), read (2, i), read (3, i)), k, active);
+                const auto out = kernel.template step<true, false> (Ops::set (read (0, i), read (1, i), read (2, i), read (3, i)), k, active);
 
                 for (int lane = 0; lane < 4; ++lane)
                     if (used[lane])
@@ -441,34 +455,34 @@ struct LadderRunner
 
         /** Step j: takes sample j of both channels, returns the switched step (lanes 2 and 3:
             the finished samples j - 1). Only an edge step may leave lanes idle. */
-        template <bool edge, bool gliding, bool fading>
+        template <bool edge, bool gliding, bool fading, bool unitDrive>
         forcedinline V run (V samples, const Coefficients& settled, bool firstActive, bool secondActive) noexcept
         {
             const auto input = Ops::lowHalves (samples, carry);
             const auto k = gliding ? nextCoefficients (group, firstActive, firstActive && stereo, secondActive, secondActive && stereo)
                                    : settled;
             const auto active = Ops::mask (firstActive, firstActive && stereo, secondActive, secondActive && stereo);
-            const auto filtered = kernel.template step<edge> (input, k, active);
+            const auto filtered = kernel.template step<edge, unitDrive> (input, k, active);
             const auto out = applySwitches<fading> (filtered, input, modes, first, firstActive, second, secondActive);
             carry = out;
             return out;
         }
     };
 
-    template <bool gliding, bool fading>
+    template <bool gliding, bool fading, bool unitDrive>
     static void runPairSteps (Pair& pair, float* left, float* right, int from, int to) noexcept
     {
         const auto settled = gliding ? Coefficients {} : settledCoefficients (pair.group);
 
         for (int j = from; j < to; ++j)
         {
-            const auto out = pair.template run<false, gliding, fading> (Ops::pair (left[j], right[j]), settled, true, true);
+            const auto out = pair.template run<false, gliding, fading, unitDrive> (Ops::pair (left[j], right[j]), settled, true, true);
             left[j - 1] = Ops::lane (out, 2);
             right[j - 1] = Ops::lane (out, 3);
         }
     }
 
-    template <bool fading>
+    template <bool fading, bool unitDrive>
     static void processPairBlock (Pair& pair, float* left, float* right, int numSamples) noexcept
     {
         const auto edgeStep = [&] (int j)
@@ -476,7 +490,7 @@ struct LadderRunner
             const auto firstActive = j < numSamples;
             const auto secondActive = j >= 1;
             const auto samples = firstActive ? Ops::pair (left[j], pair.stereo ? right[j] : 0.0f) : Ops::splat (0.0f);
-            const auto out = pair.template run<true, true, fading> (samples, Coefficients {}, firstActive, secondActive);
+            const auto out = pair.template run<true, true, fading, unitDrive> (samples, Coefficients {}, firstActive, secondActive);
 
             if (secondActive)
             {
@@ -502,9 +516,9 @@ struct LadderRunner
             const auto end = juce::jmin (numSamples, start + glideCheckInterval);
 
             if (isGliding (pair.group))
-                runPairSteps<true, fading> (pair, left, right, start, end);
+                runPairSteps<true, fading, unitDrive> (pair, left, right, start, end);
             else
-                runPairSteps<false, fading> (pair, left, right, start, end);
+                runPairSteps<false, fading, unitDrive> (pair, left, right, start, end);
         }
 
         edgeStep (numSamples);
@@ -515,10 +529,22 @@ struct LadderRunner
     {
         Pair pair { g, first, second, right != nullptr };
 
+        const auto unitDrive = Kernel::hasUnitDrive (g);
+
         if (pair.modes.any())
-            processPairBlock<true> (pair, left, right, numSamples);
+        {
+            if (unitDrive)
+                processPairBlock<true, true> (pair, left, right, numSamples);
+            else
+                processPairBlock<true, false> (pair, left, right, numSamples);
+        }
         else
-            processPairBlock<false> (pair, left, right, numSamples);
+        {
+            if (unitDrive)
+                processPairBlock<false, true> (pair, left, right, numSamples);
+            else
+                processPairBlock<false, false> (pair, left, right, numSamples);
+        }
 
         pair.kernel.storeTo (g);
     }
@@ -544,7 +570,7 @@ struct LadderRunner
     /** Two pairs, a then b, with a gain between. Step j: a's first ladders take sample j and its
         second ones sample j - 1, whose result, after the gain, b's first ladders take in the same
         step; b's second ones take sample j - 2. */
-    template <bool edge, bool gliding, bool fading>
+    template <bool edge, bool gliding, bool fading, bool unitDrive>
     static forcedinline V runChainStep (Pair& a, GainStep& gain, Pair& b, V samples, int j, int numSamples,
                                         const Coefficients& settledA, const Coefficients& settledB) noexcept
     {
@@ -552,12 +578,12 @@ struct LadderRunner
         const auto aSecond = ! edge || (j >= 1 && j <= numSamples);
         const auto bSecond = ! edge || j >= 2;
 
-        const auto fromA = a.template run<edge, gliding, fading> (samples, settledA, aFirst, aSecond);
+        const auto fromA = a.template run<edge, gliding, fading, unitDrive> (samples, settledA, aFirst, aSecond);
         const auto toB = aSecond ? gain.apply (Ops::upperHalf (fromA)) : Ops::splat (0.0f);
-        return b.template run<edge, gliding, fading> (toB, settledB, aSecond, bSecond);
+        return b.template run<edge, gliding, fading, unitDrive> (toB, settledB, aSecond, bSecond);
     }
 
-    template <bool gliding, bool fading>
+    template <bool gliding, bool fading, bool unitDrive>
     static void runChainSteps (Pair& a, GainStep& gain, Pair& b, float* left, float* right, int from, int to) noexcept
     {
         const auto settledA = gliding ? Coefficients {} : settledCoefficients (a.group);
@@ -565,20 +591,20 @@ struct LadderRunner
 
         for (int j = from; j < to; ++j)
         {
-            const auto out = runChainStep<false, gliding, fading> (a, gain, b, Ops::pair (left[j], right[j]), j, to,
+            const auto out = runChainStep<false, gliding, fading, unitDrive> (a, gain, b, Ops::pair (left[j], right[j]), j, to,
                                                                    settledA, settledB);
             left[j - 2] = Ops::lane (out, 2);
             right[j - 2] = Ops::lane (out, 3);
         }
     }
 
-    template <bool fading>
+    template <bool fading, bool unitDrive>
     static void processChainBlock (Pair& a, GainStep& gain, Pair& b, float* left, float* right, int numSamples) noexcept
     {
         const auto edgeStep = [&] (int j)
         {
             const auto samples = j < numSamples ? Ops::pair (left[j], right[j]) : Ops::splat (0.0f);
-            const auto out = runChainStep<true, true, fading> (a, gain, b, samples, j, numSamples, Coefficients {}, Coefficients {});
+            const auto out = runChainStep<true, true, fading, unitDrive> (a, gain, b, samples, j, numSamples, Coefficients {}, Coefficients {});
 
             if (j >= 2)
             {
@@ -600,9 +626,9 @@ struct LadderRunner
             const auto end = juce::jmin (fullTo, start + glideCheckInterval);
 
             if (isGliding (a.group) || isGliding (b.group))
-                runChainSteps<true, fading> (a, gain, b, left, right, start, end);
+                runChainSteps<true, fading, unitDrive> (a, gain, b, left, right, start, end);
             else
-                runChainSteps<false, fading> (a, gain, b, left, right, start, end);
+                runChainSteps<false, fading, unitDrive> (a, gain, b, left, right, start, end);
         }
 
         for (int j = fullTo; j < numSamples + 2; ++j)
@@ -617,10 +643,22 @@ struct LadderRunner
         Pair b { gb, bFirst, bSecond };
         GainStep gain { gainGlide };
 
+        const auto unitDrive = Kernel::hasUnitDrive (ga) && Kernel::hasUnitDrive (gb);
+
         if (a.modes.any() || b.modes.any())
-            processChainBlock<true> (a, gain, b, left, right, numSamples);
+        {
+            if (unitDrive)
+                processChainBlock<true, true> (a, gain, b, left, right, numSamples);
+            else
+                processChainBlock<true, false> (a, gain, b, left, right, numSamples);
+        }
         else
-            processChainBlock<false> (a, gain, b, left, right, numSamples);
+        {
+            if (unitDrive)
+                processChainBlock<false, true> (a, gain, b, left, right, numSamples);
+            else
+                processChainBlock<false, false> (a, gain, b, left, right, numSamples);
+        }
 
         a.kernel.storeTo (ga);
         b.kernel.storeTo (gb);
