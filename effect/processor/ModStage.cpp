@@ -126,9 +126,12 @@ void ModStage::computeDelayTimes (int numSamples) noexcept
     if (! depthMs.isSmoothing())
         depthSamples = depthMs.getCurrentValue() * 0.001f * sampleRate;
 
+    // The random modulator's outputs for the block first, in the buffer they turn into delays.
+    modRandom.process (delayTimes.data(), numSamples);
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto r = modRandom.next();
+        const auto r = delayTimes[(size_t) i];
         const auto lfo = nextSineValue();
         const auto bipolarRandom = 2.0f * (r - 0.5f);
         const auto shapedSine = juce::dsp::FastMathApproximations::tanh (lfo * shapeDrive) * shapeNormaliser;

@@ -1,5 +1,6 @@
 #include "SmoothedRandom.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,33 @@ void SmoothedRandom::setRate (float hz) noexcept
     glide.reset (stepCountFor ((double) sampleRate * (double) periodSeconds));
     glide.setCurrentAndTargetValue (current);
     glide.setTargetValue (target);
+}
+
+void SmoothedRandom::process (float* out, int numSamples) noexcept
+{
+    if (rateHz == 0.0f)
+    {
+        std::fill (out, out + numSamples, toOutput (glide.getCurrentValue()));
+        return;
+    }
+
+    for (int i = 0; i < numSamples;)
+    {
+        if (samplesToNextDraw <= 0.0)
+            drawNextPoint();
+
+        // Calls until the countdown reaches zero again, when the next point is drawn. The
+        // countdown steps by whole samples and stays below 2^52, so taking off a whole run at
+        // once gives exactly what one sample at a time would.
+        const auto untilDraw = std::ceil (samplesToNextDraw);
+        const auto run = untilDraw < (double) (numSamples - i) ? juce::jmax (1, (int) untilDraw) : numSamples - i;
+
+        for (int j = 0; j < run; ++j)
+            out[i + j] = toOutput (glide.getNextValue());
+
+        samplesToNextDraw -= (double) run;
+        i += run;
+    }
 }
 
 void SmoothedRandom::drawNextPoint() noexcept

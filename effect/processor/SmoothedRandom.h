@@ -47,6 +47,10 @@ public:
         return toOutput (glide.getNextValue());
     }
 
+    /** Writes the next numSamples outputs: exactly what as many calls of next() would return,
+        with the bookkeeping between two drawn points done once instead of on every sample. */
+    void process (float* out, int numSamples) noexcept;
+
 private:
     void drawNextPoint() noexcept;
     void updatePeriod() noexcept;

@@ -192,3 +192,29 @@ TEST (SmoothedRandom, APeriodBeyondTheLongestRampStillGlides)
     EXPECT_GT (out.back(), 0.0f);
     EXPECT_LT (out.back(), 0.01f * first);
 }
+
+// A run of outputs written at once equals as many calls of next(), through draws, rate changes
+// (fast enough to draw on every sample, and to hold), and runs of every length.
+TEST (SmoothedRandom, ProcessGivesExactlyWhatNextGives)
+{
+    SmoothedRandom bulk (99), single (99);
+    bulk.prepare (48000.0);
+    single.prepare (48000.0);
+
+    const float rates[] = { 3.0f, 0.0f, 60000.0f, 0.01f, 250.0f, 12.5f };
+    const int runs[] = { 1, 64, 7, 512, 33, 2, 1000 };
+    std::vector<float> fromBulk (1000);
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const auto rate = rates[round % 6];
+        bulk.setRate (rate);
+        single.setRate (rate);
+
+        const auto n = runs[round % 7];
+        bulk.process (fromBulk.data(), n);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (fromBulk[(size_t) i], single.next()) << "round " << round << ", sample " << i;
+    }
+}
