@@ -280,99 +280,137 @@ void SpaceReverb::processVectorised (float* left, float* right, int numSamples) 
         return out;
     };
 
-    for (int i = 0; i < numSamples; ++i)
+    // While their shared rate holds still, the modulators run side by side for a stretch.
+    constexpr int modulatorRun = 64;
+    float modulated[modulatorRun * numLines];
+    SmoothedRandom* modulators[numLines];
+
+    for (size_t line = 0; line < (size_t) numLines; ++line)
+        modulators[line] = &lineModulators[line];
+
+    for (int start = 0; start < numSamples; start += modulatorRun)
     {
-        if (lowPassCutoff.isSmoothing() || highPassCutoff.isSmoothing())
+        const auto end = juce::jmin (numSamples, start + modulatorRun);
+        const auto settledRate = ! lineModRate.isSmoothing();
+
+        if (settledRate)
         {
-            updateFilters (false);
-            loadCoefficients();
-        }
-
-        if (roomSize.isSmoothing() || crossFeedback.isSmoothing())
-            updateSize (false);
-
-        const auto l = left[i] + crossFeedbackGain * lastRight;
-        const auto r = right[i] + crossFeedbackGain * lastLeft;
-
-        stepModulators();
-
-        // As updateLineDelays() and AllPassFilter::setDelay(), then the read of
-        // AllPassFilter::processSample(), without a branch.
-        const auto lengthScale = _mm_set1_ps ((float) rateRatio * sizeScale);
-        __m128 delayed[numVectors];
-
-        for (size_t v = 0; v < (size_t) numVectors; ++v)
-        {
-            const auto a0 = lineModAmounts[2 * v];
-            const auto a1 = lineModAmounts[2 * v + 1];
-            const auto shortening = _mm_sub_ps (one, _mm_setr_ps (a0, a0, a1, a1));
-            const auto d = _mm_mul_ps (_mm_mul_ps (base[v], shortening), lengthScale);
-
-            // min() as std::min (d, length) gives it: the length only when it is below d.
-            const auto limited = _mm_min_ps (d, ringLength[v]);
-            const auto atLeastOne = _mm_cmpge_ps (d, one); // false for NaN too
-            const auto delay = _mm_or_ps (_mm_and_ps (atLeastOne, limited), _mm_andnot_ps (atLeastOne, one));
-
-            const auto readPosition = _mm_sub_ps (_mm_cvtepi32_ps (writePosition[v]), delay);
-            auto index = _mm_cvttps_epi32 (readPosition);
-            index = _mm_add_epi32 (index, _mm_castps_si128 (_mm_cmpgt_ps (_mm_cvtepi32_ps (index), readPosition))); // floor
-            const auto fraction = _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index));
-            index = _mm_add_epi32 (index, _mm_and_si128 (_mm_cmplt_epi32 (index, _mm_setzero_si128()), size[v]));
-
-            alignas (16) int at[4];
-            _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-            const auto* r0 = rings[4 * v] + at[0];
-            const auto* r1 = rings[4 * v + 1] + at[1];
-            const auto* r2 = rings[4 * v + 2] + at[2];
-            const auto* r3 = rings[4 * v + 3] + at[3];
-            const auto here = _mm_setr_ps (r0[0], r1[0], r2[0], r3[0]);
-            const auto next = _mm_setr_ps (r0[1], r1[1], r2[1], r3[1]);
-            delayed[v] = _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), fraction));
-        }
-
-        // The sections one after the other, both channels at once; in pairs, an inverting line,
-        // then one that keeps the sign.
-        static_assert (numLines % 2 == 0 && isInvertingLine (0) && ! isInvertingLine (1));
-
-        alignas (16) int writeAt[2 * numLines];
-
-        for (size_t v = 0; v < (size_t) numVectors; ++v)
-            _mm_store_si128 (reinterpret_cast<__m128i*> (writeAt + 4 * v), writePosition[v]);
-
-        auto x = _mm_setr_ps (l, r, 0.0f, 0.0f);
-
-        for (size_t line = 0; line < (size_t) numLines; ++line)
-        {
-            const auto y = line % 2 == 0 ? delayed[line / 2] : _mm_movehl_ps (delayed[line / 2], delayed[line / 2]);
-            const auto toLine = _mm_sub_ps (x, _mm_mul_ps (gains[line], y));
-
-            for (size_t side = 0; side < 2; ++side)
+            if (const auto rate = lineModRate.getTargetValue(); rate != modulatorRate)
             {
-                const auto k = 2 * line + side;
-                const auto value = _mm_cvtss_f32 (side == 0 ? toLine : _mm_shuffle_ps (toLine, toLine, 1));
-                rings[k][writeAt[k]] = value;
+                modulatorRate = rate;
 
-                if (writeAt[k] == 0)
-                    rings[k][sizes[k]] = value;
+                for (auto& modulator : lineModulators)
+                    modulator.setRate (rate);
             }
 
-            const auto out = _mm_add_ps (y, _mm_mul_ps (gains[line], toLine));
-            x = isInvertingLine ((int) line) ? _mm_xor_ps (out, signBit) : out;
+            SmoothedRandom::processSeveral (modulators, numLines, modulated, end - start);
         }
 
-        for (size_t v = 0; v < (size_t) numVectors; ++v)
+        for (int i = start; i < end; ++i)
         {
-            const auto next = _mm_add_epi32 (writePosition[v], oneInt);
-            writePosition[v] = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, size[v]), next);
+            if (lowPassCutoff.isSmoothing() || highPassCutoff.isSmoothing())
+            {
+                updateFilters (false);
+                loadCoefficients();
+            }
+
+            if (roomSize.isSmoothing() || crossFeedback.isSmoothing())
+                updateSize (false);
+
+            const auto l = left[i] + crossFeedbackGain * lastRight;
+            const auto r = right[i] + crossFeedbackGain * lastLeft;
+
+            if (settledRate)
+            {
+                const auto depth = lineModDepth.getNextValue();
+                const auto* frame = modulated + (i - start) * numLines;
+
+                for (size_t line = 0; line < (size_t) numLines; ++line)
+                    lineModAmounts[line] = depth * frame[line];
+            }
+            else
+            {
+                stepModulators();
+            }
+
+            // As updateLineDelays() and AllPassFilter::setDelay(), then the read of
+            // AllPassFilter::processSample(), without a branch.
+            const auto lengthScale = _mm_set1_ps ((float) rateRatio * sizeScale);
+            __m128 delayed[numVectors];
+
+            for (size_t v = 0; v < (size_t) numVectors; ++v)
+            {
+                const auto a0 = lineModAmounts[2 * v];
+                const auto a1 = lineModAmounts[2 * v + 1];
+                const auto shortening = _mm_sub_ps (one, _mm_setr_ps (a0, a0, a1, a1));
+                const auto d = _mm_mul_ps (_mm_mul_ps (base[v], shortening), lengthScale);
+
+                // min() as std::min (d, length) gives it: the length only when it is below d.
+                const auto limited = _mm_min_ps (d, ringLength[v]);
+                const auto atLeastOne = _mm_cmpge_ps (d, one); // false for NaN too
+                const auto delay = _mm_or_ps (_mm_and_ps (atLeastOne, limited), _mm_andnot_ps (atLeastOne, one));
+
+                const auto readPosition = _mm_sub_ps (_mm_cvtepi32_ps (writePosition[v]), delay);
+                auto index = _mm_cvttps_epi32 (readPosition);
+                index = _mm_add_epi32 (index, _mm_castps_si128 (_mm_cmpgt_ps (_mm_cvtepi32_ps (index), readPosition))); // floor
+                const auto fraction = _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index));
+                index = _mm_add_epi32 (index, _mm_and_si128 (_mm_cmplt_epi32 (index, _mm_setzero_si128()), size[v]));
+
+                alignas (16) int at[4];
+                _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
+                const auto* r0 = rings[4 * v] + at[0];
+                const auto* r1 = rings[4 * v + 1] + at[1];
+                const auto* r2 = rings[4 * v + 2] + at[2];
+                const auto* r3 = rings[4 * v + 3] + at[3];
+                const auto here = _mm_setr_ps (r0[0], r1[0], r2[0], r3[0]);
+                const auto next = _mm_setr_ps (r0[1], r1[1], r2[1], r3[1]);
+                delayed[v] = _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), fraction));
+            }
+
+            // The sections one after the other, both channels at once; in pairs, an inverting line,
+            // then one that keeps the sign.
+            static_assert (numLines % 2 == 0 && isInvertingLine (0) && ! isInvertingLine (1));
+
+            alignas (16) int writeAt[2 * numLines];
+
+            for (size_t v = 0; v < (size_t) numVectors; ++v)
+                _mm_store_si128 (reinterpret_cast<__m128i*> (writeAt + 4 * v), writePosition[v]);
+
+            auto x = _mm_setr_ps (l, r, 0.0f, 0.0f);
+
+            for (size_t line = 0; line < (size_t) numLines; ++line)
+            {
+                const auto y = line % 2 == 0 ? delayed[line / 2] : _mm_movehl_ps (delayed[line / 2], delayed[line / 2]);
+                const auto toLine = _mm_sub_ps (x, _mm_mul_ps (gains[line], y));
+
+                for (size_t side = 0; side < 2; ++side)
+                {
+                    const auto k = 2 * line + side;
+                    const auto value = _mm_cvtss_f32 (side == 0 ? toLine : _mm_shuffle_ps (toLine, toLine, 1));
+                    rings[k][writeAt[k]] = value;
+
+                    if (writeAt[k] == 0)
+                        rings[k][sizes[k]] = value;
+                }
+
+                const auto out = _mm_add_ps (y, _mm_mul_ps (gains[line], toLine));
+                x = isInvertingLine ((int) line) ? _mm_xor_ps (out, signBit) : out;
+            }
+
+            for (size_t v = 0; v < (size_t) numVectors; ++v)
+            {
+                const auto next = _mm_add_epi32 (writePosition[v], oneInt);
+                writePosition[v] = _mm_andnot_si128 (_mm_cmpeq_epi32 (next, size[v]), next);
+            }
+
+            const auto filtered = biquad (biquad (x, highPass, highPassV1, highPassV2), lowPass, lowPassV1, lowPassV2);
+            lastLeft = _mm_cvtss_f32 (filtered);
+            lastRight = _mm_cvtss_f32 (_mm_shuffle_ps (filtered, filtered, 1));
+
+            const auto blend = 1.0f - stereoWidth.getNextValue();
+            left[i] = lastLeft + blend * lastRight;
+            right[i] = lastRight + blend * lastLeft;
         }
-
-        const auto filtered = biquad (biquad (x, highPass, highPassV1, highPassV2), lowPass, lowPassV1, lowPassV2);
-        lastLeft = _mm_cvtss_f32 (filtered);
-        lastRight = _mm_cvtss_f32 (_mm_shuffle_ps (filtered, filtered, 1));
-
-        const auto blend = 1.0f - stereoWidth.getNextValue();
-        left[i] = lastLeft + blend * lastRight;
-        right[i] = lastRight + blend * lastLeft;
     }
 
     alignas (16) int writeEnd[2 * numLines];

@@ -218,3 +218,49 @@ TEST (SmoothedRandom, ProcessGivesExactlyWhatNextGives)
             ASSERT_EQ (fromBulk[(size_t) i], single.next()) << "round " << round << ", sample " << i;
     }
 }
+
+// Several modulators stepping side by side give, interleaved, exactly what each gives on its own:
+// through draws, glide ends, held rates and rate changes between stretches.
+TEST (SmoothedRandom, SeveralSideBySideGiveExactlyWhatEachGives)
+{
+    constexpr int count = 6;
+    std::vector<SmoothedRandom> together, alone;
+
+    for (int k = 0; k < count; ++k)
+    {
+        together.emplace_back (1000 + k);
+        alone.emplace_back (1000 + k);
+    }
+
+    for (auto* set : { &together, &alone })
+        for (auto& source : *set)
+            source.prepare (44100.0);
+
+    SmoothedRandom* sources[count];
+
+    for (int k = 0; k < count; ++k)
+        sources[k] = &together[(size_t) k];
+
+    const float rates[] = { 0.002f, 40.0f, 0.0f, 3000.0f, 0.3f };
+    const int lengths[] = { 64, 1, 500, 3, 64 };
+    std::vector<float> out (500 * count);
+
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            // Each source its own rate, one of them held now and then.
+            const auto rate = rates[(round + k) % 5];
+            together[(size_t) k].setRate (rate);
+            alone[(size_t) k].setRate (rate);
+        }
+
+        const auto n = lengths[round % 5];
+        SmoothedRandom::processSeveral (sources, count, out.data(), n);
+
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ (out[(size_t) (i * count + k)], alone[(size_t) k].next())
+                    << "round " << round << ", sample " << i << ", source " << k;
+    }
+}
