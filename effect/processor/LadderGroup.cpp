@@ -170,7 +170,8 @@ namespace
 
         static forcedinline __m128 entryAt (int i) noexcept
         {
-            return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (&saturationTable.entries[(size_t) i])));
+            // __m128i may alias anything, so this 64-bit load may read the entry's two floats.
+            return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (&saturationTable.entries[(size_t) i])));
         }
 
         static forcedinline V lookUp (V index) noexcept

@@ -199,6 +199,15 @@ forcedinline void SpaceReverb::stepModulators() noexcept
 }
 
 #if BV_REVERB_SSE2
+namespace
+{
+    inline __m128 loadPair (const float* p) noexcept
+    {
+        // __m128i may alias anything, so this 64-bit load may read two floats.
+        return _mm_castsi128_ps (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)));
+    }
+} // namespace
+
 /** The same per-sample arithmetic as the plain loop, with the twelve lines side by side in three
     registers, the left and the right line of each index next to each other: the delays and read
     positions four lines at a time, the two channels' sections in step, the output filters of
@@ -356,14 +365,18 @@ void SpaceReverb::processVectorised (float* left, float* right, int numSamples) 
                 const auto fraction = _mm_sub_ps (readPosition, _mm_cvtepi32_ps (index));
                 index = _mm_add_epi32 (index, _mm_and_si128 (_mm_cmplt_epi32 (index, _mm_setzero_si128()), size[v]));
 
+                // Each line's two neighbouring samples in one 64-bit load, then sorted into the
+                // four first and the four second samples.
                 alignas (16) int at[4];
                 _mm_store_si128 (reinterpret_cast<__m128i*> (at), index);
-                const auto* r0 = rings[4 * v] + at[0];
-                const auto* r1 = rings[4 * v + 1] + at[1];
-                const auto* r2 = rings[4 * v + 2] + at[2];
-                const auto* r3 = rings[4 * v + 3] + at[3];
-                const auto here = _mm_setr_ps (r0[0], r1[0], r2[0], r3[0]);
-                const auto next = _mm_setr_ps (r0[1], r1[1], r2[1], r3[1]);
+                const auto p0 = loadPair (rings[4 * v] + at[0]);
+                const auto p1 = loadPair (rings[4 * v + 1] + at[1]);
+                const auto p2 = loadPair (rings[4 * v + 2] + at[2]);
+                const auto p3 = loadPair (rings[4 * v + 3] + at[3]);
+                const auto p01 = _mm_unpacklo_ps (p0, p1); // here0 here1 next0 next1
+                const auto p23 = _mm_unpacklo_ps (p2, p3);
+                const auto here = _mm_movelh_ps (p01, p23);
+                const auto next = _mm_movehl_ps (p23, p01);
                 delayed[v] = _mm_add_ps (here, _mm_mul_ps (_mm_sub_ps (next, here), fraction));
             }
 
