@@ -45,11 +45,14 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int nu
     for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
         ladders.setDrive (lane, ladderDrive);
 
+    appliedHighCutHz = limitCutoff (requestedHighCutHz);
+    appliedLowCutHz = limitCutoff (requestedLowCutHz);
+
     for (auto lane : { highCutLeft, highCutRight })
-        ladders.setCutoffFrequencyHz (lane, limitCutoff (requestedHighCutHz));
+        ladders.setCutoffFrequencyHz (lane, appliedHighCutHz);
 
     for (auto lane : { lowCutLeft, lowCutRight })
-        ladders.setCutoffFrequencyHz (lane, limitCutoff (requestedLowCutHz));
+        ladders.setCutoffFrequencyHz (lane, appliedLowCutHz);
 
     ladders.reset();
 }
@@ -68,16 +71,33 @@ void FilterStage::setParameters (const FilterParameters& p, float resonance) noe
     requestedHighCutHz = p.hiCutHz;
     requestedLowCutHz = p.lowCutHz;
 
-    for (auto lane : { highCutLeft, highCutRight })
-        ladders.setCutoffFrequencyHz (lane, limitCutoff (requestedHighCutHz));
+    // A ladder given the cutoff or resonance it already has computes the same target again and
+    // leaves its glide alone, so unchanged settings (most blocks) skip the exp() of each lane.
+    if (const auto hz = limitCutoff (requestedHighCutHz); hz != appliedHighCutHz)
+    {
+        appliedHighCutHz = hz;
 
-    for (auto lane : { lowCutLeft, lowCutRight })
-        ladders.setCutoffFrequencyHz (lane, limitCutoff (requestedLowCutHz));
+        for (auto lane : { highCutLeft, highCutRight })
+            ladders.setCutoffFrequencyHz (lane, hz);
+    }
+
+    if (const auto hz = limitCutoff (requestedLowCutHz); hz != appliedLowCutHz)
+    {
+        appliedLowCutHz = hz;
+
+        for (auto lane : { lowCutLeft, lowCutRight })
+            ladders.setCutoffFrequencyHz (lane, hz);
+    }
 
     const auto limitedResonance = resonance > 0.0f ? juce::jmin (resonance, 1.0f) : 0.0f; // NaN gives 0
 
-    for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
-        ladders.setResonance (lane, limitedResonance);
+    if (limitedResonance != appliedResonance)
+    {
+        appliedResonance = limitedResonance;
+
+        for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
+            ladders.setResonance (lane, limitedResonance);
+    }
 }
 
 void FilterStage::replaceNonFiniteSamples (float* const* channels, int numChannels, int numSamples) noexcept

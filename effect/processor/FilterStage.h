@@ -70,5 +70,10 @@ private:
     // What the owner asked for, so that a new sample rate can place the cutoffs again.
     float requestedLowCutHz = 200.0f;
     float requestedHighCutHz = 200.0f;
+
+    // What the ladders were last given (the framework's 200 Hz and resonance 0 at first).
+    float appliedLowCutHz = 200.0f;
+    float appliedHighCutHz = 200.0f;
+    float appliedResonance = 0.0f;
 };
 } // namespace bv::Vorn
