@@ -491,7 +491,11 @@ struct LadderRunner
             const auto firstActive = j < numSamples;
             const auto secondActive = j >= 1;
             const auto samples = firstActive ? Ops::pair (left[j], pair.stereo ? right[j] : 0.0f) : Ops::splat (0.0f);
-            const auto out = pair.template run<true, true, fading, unitDrive> (samples, Coefficients {}, firstActive, secondActive);
+
+            // While nothing glides, every lane's coefficients are its glides' targets.
+            const auto out = isGliding (pair.group)
+                               ? pair.template run<true, true, fading, unitDrive> (samples, Coefficients {}, firstActive, secondActive)
+                               : pair.template run<true, false, fading, unitDrive> (samples, settledCoefficients (pair.group), firstActive, secondActive);
 
             if (secondActive)
             {
@@ -605,7 +609,10 @@ struct LadderRunner
         const auto edgeStep = [&] (int j)
         {
             const auto samples = j < numSamples ? Ops::pair (left[j], right[j]) : Ops::splat (0.0f);
-            const auto out = runChainStep<true, true, fading, unitDrive> (a, gain, b, samples, j, numSamples, Coefficients {}, Coefficients {});
+            const auto out = isGliding (a.group) || isGliding (b.group)
+                               ? runChainStep<true, true, fading, unitDrive> (a, gain, b, samples, j, numSamples, Coefficients {}, Coefficients {})
+                               : runChainStep<true, false, fading, unitDrive> (a, gain, b, samples, j, numSamples,
+                                                                               settledCoefficients (a.group), settledCoefficients (b.group));
 
             if (j >= 2)
             {
