@@ -12,7 +12,7 @@ build_dir="${VORN_BUILD_DIR:-build}"
 packages=(build-essential cmake ninja-build pkg-config git
           juce-modules-source libcurl4-gnutls-dev
           libgtest-dev libbenchmark-dev
-          xvfb xauth lilv-utils liblilv-dev patch)
+          xvfb xauth lilv-utils liblilv-dev libxtst-dev patch)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

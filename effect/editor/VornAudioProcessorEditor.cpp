@@ -10,19 +10,22 @@ namespace bv::Vorn
 VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     : pluginCore::PluginEditor (p),
       audioProcessor (p),
-      parameterControls (p),
-      header (p.presetsManager, &p.undoManager)
+      mainComponent (p),
+      header (p.presetsManager, &p.undoManager),
+      aboutOverlay (p)
 {
-    addAndMakeVisible (parameterControls);
+    addAndMakeVisible (mainComponent);
     addAndMakeVisible (footer);
 
-    if (auto* lookAndFeel = dynamic_cast<pluginCore::LookAndFeel*> (&getLookAndFeel()))
-    {
-        footer.tooltipDisplay.textFont = lookAndFeel->textFont;
-        footer.tooltipDisplay.emphasisFont = lookAndFeel->emphasisFont;
-    }
+    const auto& look = editorLookAndFeel->lookAndFeel;
+    footer.tooltipDisplay.textFont = look.textFont;
+    footer.tooltipDisplay.emphasisFont = look.emphasisFont;
 
     addAndMakeVisible (header);
+
+    // Hidden until the logo or the wordmark asks for it; when shown it lies in front of everything.
+    addChildComponent (aboutOverlay);
+    aboutOverlay.setAlwaysOnTop (true);
 
     // The logo's images are set here only; the header recolours its other icons itself.
     juce::Path logo;
@@ -30,23 +33,38 @@ VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     const auto b = header.findColour (pluginCore::PluginHeaderComponent::backgroundColourId);
     pluginCore::setDrawableButtonImages (header.logoButton, logo, b.contrasting (0.8f), logo, b.contrasting (0.75f),
                                          b.contrasting (0.65f), b.contrasting (0.65f));
+
+    header.onIconClicked = [this] { aboutOverlay.setVisible (true); };
+
+    // Every part takes the look's colours now, not only when a host's createEditor announces the
+    // look: an editor built any other way would otherwise show the parts' defaults.
+    sendLookAndFeelChange();
 }
 
-VornAudioProcessorEditor::~VornAudioProcessorEditor() = default;
-
-void VornAudioProcessorEditor::paint (juce::Graphics& g)
+VornAudioProcessorEditor::~VornAudioProcessorEditor()
 {
-    g.fillAll (editorLookAndFeel->lookAndFeel.backgroundColour);
+    // An open menu (the presets list) lives inside this editor and points at its controls: it goes
+    // before any of them does.
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void VornAudioProcessorEditor::paint (juce::Graphics&)
+{
+    // The children cover the whole editor.
 }
 
 void VornAudioProcessorEditor::resized()
 {
     const int w = getWidth(), h = getHeight();
+    aboutOverlay.setBounds (0, 0, w, h);
+
     const int hh = juce::jmin ((int) (0.15f * (float) h), h);
     header.setBounds (0, 0, w, hh);
+
     const int fh = juce::jmin ((int) (0.08f * (float) h), h - hh);
     footer.setBounds (0, h - fh, w, fh);
-    parameterControls.setBounds (0, hh, w, h - hh - fh);
+
+    mainComponent.setBounds (0, hh, w, h - hh - fh);
 }
 
 pluginCore::PluginEditor::SizeLimits VornAudioProcessorEditor::getSizeLimits()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "effect/editor/AboutComponent.h"
+#include "effect/editor/MainComponent.h"
 #include "effect/editor/SharedVornLookAndFeel.h"
 #include "shared/editor/PluginEditor.h"
 #include "shared/editor/PluginFooterComponent.h"
@@ -9,10 +11,11 @@ namespace bv::Vorn
 {
 class VornAudioProcessor;
 
-/** Vorn's editor window on the library's editor base: its size rules (200 x 200 up to
-    10000 x 10000 at a width-to-height ratio of 2.3), the header with the presets bar (15 % of the
-    height) and the footer with the tooltip line (8 %) around the framework's generic parameter
-    controls, all drawn in Vorn's look, until the product's own panels take their place. */
+/** Vorn's editor window on the library's editor base: the header with the logo, the presets bar
+    and the wordmark (15 % of the height), the main panel with the six sections and the output
+    column, the footer with the tooltip line (8 %), and the About overlay over all of it, shown by
+    the logo and the wordmark. Its size runs from 200 x 200 to 10000 x 10000 pixels at a
+    width-to-height ratio of 2.3. Message thread only. */
 class VornAudioProcessorEditor : public pluginCore::PluginEditor
 {
 public:
@@ -28,9 +31,10 @@ public:
         so the editor and everything in it draw with it. */
     juce::SharedResourcePointer<SharedVornLookAndFeel> editorLookAndFeel;
     VornAudioProcessor& audioProcessor;
-    juce::GenericAudioProcessorEditor parameterControls;
+    MainComponent mainComponent;
     pluginCore::PluginFooterComponent footer;
     pluginCore::PluginHeaderComponent header;
+    AboutComponent aboutOverlay;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornAudioProcessorEditor)

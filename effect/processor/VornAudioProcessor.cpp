@@ -98,6 +98,7 @@ VornAudioProcessor::~VornAudioProcessor() = default;
 
 //==============================================================================
 juce::String VornAudioProcessor::getMakerUrl() { return BV_MAKER_URL; }
+juce::String VornAudioProcessor::getMakerName() { return makerName; }
 juce::String VornAudioProcessor::getReleaseNotesURL() const { return getMakerUrl() + "/releaseNotes/vorn"; }
 juce::String VornAudioProcessor::getProductPageURL() const { return getMakerUrl() + "/product/vorn"; }
 int VornAudioProcessor::getProcessingLatencySamples (const juce::dsp::ProcessSpec&) { return 0; }

@@ -32,6 +32,9 @@ public:
     /** The maker's web address, without a trailing slash. */
     static juce::String getMakerUrl();
 
+    /** The maker's name, as the About screen and the preset folders show it. */
+    static juce::String getMakerName();
+
     /** Processor-local state, public so the editor and tests can observe it. */
     juce::PluginHostType hostType;
     TransportWatcher transportWatcher;

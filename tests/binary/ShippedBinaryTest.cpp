@@ -6,6 +6,7 @@
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
 #include "TestSignals.h"
+#include "XScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -463,6 +464,137 @@ TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
     // The instance goes after its editor without trouble.
     instance.reset();
     vorn::test::pumpMessageLoop (50);
+}
+
+/** Writes a picture of what the test saw into the folder named by VORN_TEST_PNG_DIR, when set. */
+void savePngIfAsked (const juce::Image& image, const juce::String& name)
+{
+    const auto folder = juce::SystemStats::getEnvironmentVariable ("VORN_TEST_PNG_DIR", {});
+
+    if (folder.isEmpty() || ! image.isValid())
+        return;
+
+    const auto file = juce::File (folder).getChildFile (name + ".png");
+    file.deleteFile();
+
+    if (auto out = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *out);
+}
+
+int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+{
+    int count = 0;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y);
+
+            if (std::abs (c.getRed() - colour.getRed()) <= tolerance && std::abs (c.getGreen() - colour.getGreen()) <= tolerance
+                && std::abs (c.getBlue() - colour.getBlue()) <= tolerance)
+                ++count;
+        }
+
+    return count;
+}
+
+/** Runs a few blocks of silence, as a host's audio callback keeps doing while its user works in
+    the editor: some formats hand the editor's changes to the host from the process call. */
+void keepProcessing (juce::AudioPluginInstance& instance, int blocks)
+{
+    juce::AudioBuffer<float> buffer (2, blockSize * blocks);
+    buffer.clear();
+    process (instance, buffer);
+}
+
+/** Pumps the message loop until the condition holds, for at most ten seconds. */
+template <typename Condition>
+void waitUntil (Condition&& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        vorn::test::pumpMessageLoop (30);
+}
+
+// Where the product's layout puts things in an editor of the default size, 1050 x 457: the header
+// takes the top 68 pixels and the panel the next 353; in the panel the bottom row of knobs starts at
+// 191 and is 156 high, with Drive at x 420 and High Cut at x 668, each 124 wide, its dial the upper
+// three quarters.
+const juce::Rectangle<int> driveDial { 420, 68 + 191, 124, 117 };
+const juce::Rectangle<int> highCutDial { 668, 68 + 191, 124, 117 };
+const juce::Colour headerGrey { 0xff373737 }, panelGrey { 0xff3a3a3a }, pink { 0xffffcad2 };
+
+// A user opens the window and turns the Drive knob with the mouse: the window shows the product's
+// own editor in its colours, and the host sees the parameter move.
+TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable()) << "no X display with the test extension";
+
+    auto* drive = findByHostKey (ownParameters (*instance), hostKeyOf (GetParam(), "drive"));
+    ASSERT_NE (drive, nullptr);
+    ASSERT_EQ (drive->getValue(), 0.0f);
+
+    instance->prepareToPlay (sampleRate, blockSize);
+    auto editor = openEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+    ASSERT_EQ (editor->getWidth(), 1050);
+    ASSERT_EQ (editor->getHeight(), 457);
+    // The window is mapped and painted by the plug-in's own message thread, which a busy machine
+    // can hold up for a while: wait for what a user would see rather than for a fixed time.
+    const auto origin = editor->getScreenPosition();
+    const juce::Rectangle<int> window { origin.x, origin.y, 1050, 457 };
+    const auto showsTheProduct = [&] (const juce::Image& shot)
+    {
+        return shot.isValid() && shot.getPixelAt (250, 10) == headerGrey && countNear (shot, highCutDial, pink, 10) > 300;
+    };
+
+    juce::Image before;
+    waitUntil ([&] { before = screen.grab (window); return showsTheProduct (before); });
+    ASSERT_TRUE (before.isValid());
+    savePngIfAsked (before, "shipped-" + formatName (GetParam()) + "-editor");
+
+    // The header and panel greys, and the High Cut dial's full pink arc at its default.
+    EXPECT_EQ (before.getPixelAt (250, 10), headerGrey);
+    EXPECT_EQ (before.getPixelAt (3, 71), panelGrey);
+    EXPECT_EQ (before.getPixelAt (1045, 300), panelGrey);
+    EXPECT_GT (countNear (before, highCutDial, pink, 10), 300);
+    const auto drivePinkBefore = countNear (before, driveDial, pink, 10);
+
+    // Pressed inside the dial, beside its value, and dragged up 60 pixels.
+    const auto start = origin + driveDial.getCentre() + juce::Point<int> (-36, -12);
+    screen.moveMouseTo (start);
+    vorn::test::pumpMessageLoop (50);
+    screen.pressLeftButton();
+    vorn::test::pumpMessageLoop (50);
+
+    for (int step = 1; step <= 6; ++step)
+    {
+        screen.moveMouseTo (start - juce::Point<int> (0, 10 * step));
+        vorn::test::pumpMessageLoop (30);
+    }
+
+    screen.releaseLeftButton();
+
+    // Some formats hand the editor's changes to the host from the process call, so the host's
+    // audio callback keeps running meanwhile.
+    waitUntil ([&] { keepProcessing (*instance, 2); return drive->getValue() > 0.2f; });
+
+    EXPECT_GT (drive->getValue(), 0.2f) << "the host sees the knob's new value";
+    EXPECT_LT (drive->getValue(), 0.8f);
+
+    juce::Image after;
+    waitUntil ([&] { after = screen.grab (window); return countNear (after, driveDial, pink, 10) > drivePinkBefore + 200; });
+    savePngIfAsked (after, "shipped-" + formatName (GetParam()) + "-editor-after-drag");
+    EXPECT_GT (countNear (after, driveDial, pink, 10), drivePinkBefore + 200) << "the dial shows it";
+
+    // The pointer leaves the window before it closes.
+    screen.moveMouseTo ({ 1900, 1060 });
+    vorn::test::pumpMessageLoop (50);
+    closeEditor (*instance, editor);
+    instance->releaseResources();
 }
 
 // What a host sees of the audio thread: after the first block, the plug-in's process call, the

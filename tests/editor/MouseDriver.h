@@ -88,6 +88,36 @@ public:
         up (target, to);
     }
 
+    /** Turns the mouse wheel over a point. */
+    void wheel (juce::Component& target, juce::Point<float> local, float deltaY)
+    {
+        auto* peer = target.getPeer();
+        jassert (peer != nullptr);
+
+        if (peer == nullptr)
+            return;
+
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+
+        const auto screen = target.localPointToGlobal (local);
+        juce::Desktop::setMousePosition (screen.roundToInt());
+        time += 10;
+        peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, peer->globalToLocal (screen), time,
+                                details);
+    }
+
+    /** Moves the pointer to the far corner of the 1920 x 1080 test display, away from every test
+        window. */
+    void moveAway (juce::Component& target)
+    {
+        move (target, target.getLocalPoint (nullptr, juce::Point<float> (1900.0f, 1060.0f)));
+    }
+
     /** Modifier keys (shift, ctrl, alt) held during the next events. */
     void holdKeys (int keys) { heldKeys = keys; }
 

@@ -508,7 +508,7 @@ TEST_F (UpdateFlow, NewerVersionShowsItsChangeLogAndRecordsBothTimes)
     for (auto* child : e.getChildren())
         EXPECT_EQ (child->isEnabled(), child == &e.changeLogComponent);
 
-    EXPECT_GT (e.getIndexOfChildComponent (&e.changeLogComponent), e.getIndexOfChildComponent (&e.parameterControls));
+    EXPECT_GT (e.getIndexOfChildComponent (&e.changeLogComponent), e.getIndexOfChildComponent (&e.mainComponent));
 
     // Closing gives input back to every child, also to one disabled before.
     vorn::test::TestWindow onScreen (e);
@@ -731,5 +731,5 @@ TEST_F (UpdateFlow, ProceedOpensTheProductPageAndClosesTheWindow)
 
     EXPECT_EQ (opened, juce::StringArray (VornAudioProcessor::getMakerUrl() + "/product/vorn"));
     EXPECT_FALSE (e.changeLogComponent.isVisible());
-    EXPECT_TRUE (e.parameterControls.isEnabled());
+    EXPECT_TRUE (e.mainComponent.isEnabled());
 }

@@ -1,5 +1,5 @@
-// The Vorn editor's frame: header and footer stacked around the controls at the editor's
-// proportions, with the presets bar working inside it.
+// The Vorn editor's frame: header, main panel and footer stacked at the editor's proportions, the
+// About overlay over all of it, and the presets bar working inside it.
 #include "LookImages.h"
 #include "MessageLoop.h"
 
@@ -38,12 +38,15 @@ TEST_P (VornEditorFrame, HeaderPanelAndFooterShareTheHeight)
 
     EXPECT_EQ (editor->header.getBounds(), juce::Rectangle<int> (0, 0, width, c.header));
     EXPECT_EQ (editor->footer.getBounds(), juce::Rectangle<int> (0, c.height - c.footer, width, c.footer));
-    EXPECT_EQ (editor->parameterControls.getBounds(), juce::Rectangle<int> (0, c.header, width, c.height - c.header - c.footer));
+    EXPECT_EQ (editor->mainComponent.getBounds(), juce::Rectangle<int> (0, c.header, width, c.height - c.header - c.footer));
+    EXPECT_EQ (editor->aboutOverlay.getBounds(), editor->getLocalBounds());
 }
 
 INSTANTIATE_TEST_SUITE_P (Heights, VornEditorFrame, ::testing::Values (FrameCase { 400, 60, 32 },
                                                                        FrameCase { 457, 68, 36 },
-                                                                       FrameCase { 300, 45, 24 }));
+                                                                       FrameCase { 300, 45, 24 },
+                                                                       // Too low for either strip: all of it is panel.
+                                                                       FrameCase { 5, 0, 0 }));
 
 TEST (VornEditorFrameLook, LogoDrawnTooltipFontsFromTheLookAndFeelAndPresetNameShown)
 {

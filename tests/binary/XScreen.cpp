@@ -1,0 +1,92 @@
+#include "XScreen.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+namespace vorn::test
+{
+namespace
+{
+    ::Display* asDisplay (void* d) { return static_cast<::Display*> (d); }
+} // namespace
+
+XScreen::XScreen()
+{
+    auto* d = XOpenDisplay (nullptr);
+
+    if (d == nullptr)
+        return;
+
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+
+    if (! XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (d);
+        return;
+    }
+
+    display = d;
+}
+
+XScreen::~XScreen()
+{
+    if (display != nullptr)
+        XCloseDisplay (asDisplay (display));
+}
+
+juce::Image XScreen::grab (juce::Rectangle<int> area)
+{
+    if (display == nullptr || area.isEmpty())
+        return {};
+
+    auto* d = asDisplay (display);
+    XSync (d, False);
+    auto* xImage = XGetImage (d, DefaultRootWindow (d), area.getX(), area.getY(), (unsigned int) area.getWidth(),
+                              (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+    if (xImage == nullptr)
+        return {};
+
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), false);
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            const auto pixel = XGetPixel (xImage, x, y);
+            image.setPixelAt (x, y, juce::Colour ((juce::uint8) ((pixel & xImage->red_mask) >> 16),
+                                                  (juce::uint8) ((pixel & xImage->green_mask) >> 8),
+                                                  (juce::uint8) (pixel & xImage->blue_mask), (juce::uint8) 0xff));
+        }
+
+    XDestroyImage (xImage);
+    return image;
+}
+
+void XScreen::moveMouseTo (juce::Point<int> position)
+{
+    if (display == nullptr)
+        return;
+
+    XTestFakeMotionEvent (asDisplay (display), -1, position.x, position.y, CurrentTime);
+    XSync (asDisplay (display), False);
+}
+
+void XScreen::pressLeftButton()
+{
+    if (display == nullptr)
+        return;
+
+    XTestFakeButtonEvent (asDisplay (display), 1, True, CurrentTime);
+    XSync (asDisplay (display), False);
+}
+
+void XScreen::releaseLeftButton()
+{
+    if (display == nullptr)
+        return;
+
+    XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
+    XSync (asDisplay (display), False);
+}
+} // namespace vorn::test
