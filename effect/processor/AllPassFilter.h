@@ -64,6 +64,13 @@ public:
         return delayed + gain * toLine;
     }
 
+    /** For a loop that runs many lines side by side (the reverb's): the ring (size + 1 entries,
+        the last mirroring the first) and the write position, which such a loop takes over for a
+        block and hands back with setWriteIndex(). */
+    float* getRing() noexcept { return buffer.data(); }
+    int getWriteIndex() const noexcept { return writeIndex; }
+    void setWriteIndex (int newWriteIndex) noexcept { writeIndex = newWriteIndex; }
+
     int getSize() const noexcept { return size; }
     float getDelay() const noexcept { return delay; }
     float getGain() const noexcept { return gain; }

@@ -1,6 +1,7 @@
 #include "CrackleGenerator.h"
 
 #include <cmath>
+#include <limits>
 
 namespace bv::Vorn
 {
@@ -38,8 +39,57 @@ void CrackleGenerator::resum() noexcept
 
 void CrackleGenerator::process (float* out, int numSamples, float probability, float level) noexcept
 {
+    // next() sample by sample, on local copies of the generator's state and of its random
+    // source's seed (juce::Random::nextFloat written out here): the output buffer cannot alias
+    // them, so they stay in registers for the whole run.
+    auto seed = (juce::uint64) random.getSeed();
+    auto count = counter;
+    auto sum = runningSum;
+    auto r = rows;
+
+    const auto nextFloat = [&seed]() noexcept
+    {
+        seed = (((seed * 0x5deece66dULL) + 11) & 0xffffffffffffULL);
+        const auto result = static_cast<float> (static_cast<juce::uint32> ((int) (juce::int64) (seed >> 16)))
+                          / (static_cast<float> (std::numeric_limits<juce::uint32>::max()) + 1.0f);
+        return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+    };
+
     for (int i = 0; i < numSamples; ++i)
-        out[i] = next (probability) * level;
+    {
+        const auto u = nextFloat();
+        const auto bits = ++count & rowBits;
+
+        if (bits != 0)
+        {
+            auto& row = r[(size_t) lowestSetBit (bits)];
+            sum -= row;
+            row = 2.0f * u - 1.0f;
+            sum += row;
+        }
+        else
+        {
+            // As resum().
+            sum = 0.0f;
+
+            for (auto value : r)
+                sum += value;
+        }
+
+        float value;
+
+        if (probability == 1.0f)
+            value = sum * sumScale;
+        else
+            value = nextFloat() > probability ? 0.0f : sum * sumScale;
+
+        out[i] = value * level;
+    }
+
+    random.setSeed ((juce::int64) seed);
+    counter = count;
+    runningSum = sum;
+    rows = r;
 }
 
 float CrackleGenerator::limitDensity (float density) noexcept

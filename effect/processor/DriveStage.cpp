@@ -1,5 +1,8 @@
 #include "DriveStage.h"
 
+#include "ExactTanh.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace bv::Vorn
@@ -20,26 +23,43 @@ namespace
         return { 12.0f * amount + 1.0f, juce::jlimit (0.0f, 1.0f, amount * 10.0f) };
     }
 
-    float shapeSample (float s, Shape shape) noexcept
+    // Samples are shaped in runs of this many: the tanh of a whole run at once, then the blend.
+    constexpr int runLength = 64;
+
+    /** s becomes (1 - b) s + b tanh (k s) for every sample of one channel's run, with k and b
+        per sample. */
+    void shapeRun (float* samples, const float* k, const float* b, int numSamples) noexcept
     {
-        return (1.0f - shape.b) * s + shape.b * std::tanh (shape.k * s);
+        float curved[runLength];
+
+        for (int i = 0; i < numSamples; ++i)
+            curved[i] = k[i] * samples[i];
+
+        ExactTanh::process (curved, curved, numSamples);
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = (1.0f - b[i]) * samples[i] + b[i] * curved[i];
     }
 
-    // A mono source reaches every channel alike, and a sample equal to the first channel's shapes
-    // to the same value: the tanh, by far the dearest step, then runs once per sample, not once
-    // per channel.
-    void shapeFrame (float* const* channels, int numChannels, int i, Shape shape) noexcept
+    /** Shapes a run of every channel. A sample equal to the first channel's takes the first
+        channel's result, as a source that reaches every channel alike gives; a zero of the other
+        sign counts as equal there too. */
+    void shapeChannels (float* const* channels, int numChannels, int start, const float* k, const float* b, int numSamples) noexcept
     {
-        const auto first = channels[0][i];
-        const auto shapedFirst = shapeSample (first, shape);
+        float first[runLength];
+        std::copy (channels[0] + start, channels[0] + start + numSamples, first);
+        shapeRun (channels[0] + start, k, b, numSamples);
 
         for (int ch = 1; ch < numChannels; ++ch)
         {
-            const auto s = channels[ch][i];
-            channels[ch][i] = s == first ? shapedFirst : shapeSample (s, shape);
-        }
+            auto* samples = channels[ch] + start;
+            float before[runLength];
+            std::copy (samples, samples + numSamples, before);
+            shapeRun (samples, k, b, numSamples);
 
-        channels[0][i] = shapedFirst;
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = before[i] == first[i] ? channels[0][start + i] : samples[i];
+        }
     }
 } // namespace
 
@@ -90,22 +110,21 @@ void DriveStage::process (juce::AudioBuffer<float>& block) noexcept
     const int numSamples = block.getNumSamples();
     auto* const* channels = block.getArrayOfWritePointers();
 
-    if (driveAmount.isSmoothing())
+    // The amount moves one step per sample whether or not there are channels to shape.
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        for (int i = 0; i < numSamples; ++i)
+        const auto length = juce::jmin (runLength, numSamples - start);
+        float k[runLength], b[runLength];
+
+        for (int i = 0; i < length; ++i)
         {
             const auto shape = shapeFor (driveAmount.getNextValue());
-
-            if (numChannels > 0)
-                shapeFrame (channels, numChannels, i, shape);
+            k[i] = shape.k;
+            b[i] = shape.b;
         }
-    }
-    else if (numChannels > 0)
-    {
-        const auto shape = shapeFor (driveAmount.getTargetValue());
 
-        for (int i = 0; i < numSamples; ++i)
-            shapeFrame (channels, numChannels, i, shape);
+        if (numChannels > 0)
+            shapeChannels (channels, numChannels, start, k, b, length);
     }
 
     makeUpGain.applyGain (block, numSamples);

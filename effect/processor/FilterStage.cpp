@@ -15,18 +15,18 @@ namespace
     // The framework's ladder saturates its input harder by default; the cuts should stay clean.
     constexpr float ladderDrive = 1.0f;
 
-    // The framework's dry/wet mixers glide over this long.
-    constexpr double switchFadeSeconds = 0.05;
 } // namespace
 
 FilterStage::FilterStage()
 {
-    highCutFilter.setMode (juce::dsp::LadderFilterMode::LPF12);
-    lowCutFilter.setMode (juce::dsp::LadderFilterMode::HPF12);
-    highCutFilter.setResonance (0.0f);
-    lowCutFilter.setResonance (0.0f);
-    highCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
-    lowCutMixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+    for (auto lane : { lowCutLeft, lowCutRight })
+        ladders.setMode (lane, juce::dsp::LadderFilterMode::HPF12);
+
+    for (auto lane : { highCutLeft, highCutRight })
+        ladders.setMode (lane, juce::dsp::LadderFilterMode::LPF12);
+
+    for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
+        ladders.setResonance (lane, 0.0f);
 }
 
 void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int numChannels)
@@ -38,25 +38,23 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int nu
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
     numPreparedChannels = juce::jlimit (1, maxChannels, numChannels);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numPreparedChannels };
-    highCutFilter.prepare (spec);
-    highCutMixer.prepare (spec);
-    lowCutFilter.prepare (spec);
-    lowCutMixer.prepare (spec);
-    silentFilterBuffer.setSize (numPreparedChannels, maximumBlockSize, false, false, true);
+    ladders.prepare (sampleRate);
+    lowCutSwitch.prepare (sampleRate);
+    highCutSwitch.prepare (sampleRate);
 
-    // The mixers' prepare ends their glides; so does this.
-    highCutFade.reset (sampleRate, switchFadeSeconds);
-    lowCutFade.reset (sampleRate, switchFadeSeconds);
+    for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
+        ladders.setDrive (lane, ladderDrive);
 
-    highCutFilter.setDrive (ladderDrive);
-    lowCutFilter.setDrive (ladderDrive);
+    appliedHighCutHz = limitCutoff (requestedHighCutHz);
+    appliedLowCutHz = limitCutoff (requestedLowCutHz);
 
-    highCutFilter.setCutoffFrequencyHz (limitCutoff (requestedHighCutHz));
-    lowCutFilter.setCutoffFrequencyHz (limitCutoff (requestedLowCutHz));
+    for (auto lane : { highCutLeft, highCutRight })
+        ladders.setCutoffFrequencyHz (lane, appliedHighCutHz);
 
-    highCutFilter.reset();
-    lowCutFilter.reset();
+    for (auto lane : { lowCutLeft, lowCutRight })
+        ladders.setCutoffFrequencyHz (lane, appliedLowCutHz);
+
+    ladders.reset();
 }
 
 float FilterStage::limitCutoff (float hz) noexcept
@@ -66,31 +64,44 @@ float FilterStage::limitCutoff (float hz) noexcept
 
 void FilterStage::setParameters (const FilterParameters& p, float resonance) noexcept
 {
-    // Unchanged proportions, cutoffs and resonances leave running glides alone.
-    const auto highCutMix = p.hiCutEnabled ? 1.0f : 0.0f;
-    const auto lowCutMix = p.lowCutEnabled ? 1.0f : 0.0f;
-    highCutMixer.setWetMixProportion (highCutMix);
-    highCutFade.setTargetValue (highCutMix);
-    lowCutMixer.setWetMixProportion (lowCutMix);
-    lowCutFade.setTargetValue (lowCutMix);
+    // Unchanged switches, cutoffs and resonances leave running glides alone.
+    highCutSwitch.set (p.hiCutEnabled);
+    lowCutSwitch.set (p.lowCutEnabled);
 
     requestedHighCutHz = p.hiCutHz;
     requestedLowCutHz = p.lowCutHz;
-    highCutFilter.setCutoffFrequencyHz (limitCutoff (requestedHighCutHz));
-    lowCutFilter.setCutoffFrequencyHz (limitCutoff (requestedLowCutHz));
+
+    // A ladder given the cutoff or resonance it already has computes the same target again and
+    // leaves its glide alone, so unchanged settings (most blocks) skip the exp() of each lane.
+    if (const auto hz = limitCutoff (requestedHighCutHz); hz != appliedHighCutHz)
+    {
+        appliedHighCutHz = hz;
+
+        for (auto lane : { highCutLeft, highCutRight })
+            ladders.setCutoffFrequencyHz (lane, hz);
+    }
+
+    if (const auto hz = limitCutoff (requestedLowCutHz); hz != appliedLowCutHz)
+    {
+        appliedLowCutHz = hz;
+
+        for (auto lane : { lowCutLeft, lowCutRight })
+            ladders.setCutoffFrequencyHz (lane, hz);
+    }
 
     const auto limitedResonance = resonance > 0.0f ? juce::jmin (resonance, 1.0f) : 0.0f; // NaN gives 0
-    highCutFilter.setResonance (limitedResonance);
-    lowCutFilter.setResonance (limitedResonance);
+
+    if (limitedResonance != appliedResonance)
+    {
+        appliedResonance = limitedResonance;
+
+        for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
+            ladders.setResonance (lane, limitedResonance);
+    }
 }
 
-void FilterStage::process (float* const* channels, int numChannels, int numSamples) noexcept
+void FilterStage::replaceNonFiniteSamples (float* const* channels, int numChannels, int numSamples) noexcept
 {
-    numChannels = juce::jmin (numChannels, numPreparedChannels);
-
-    if (maximumBlockSize <= 0 || channels == nullptr || numChannels <= 0 || numSamples <= 0)
-        return;
-
     // The ladder's saturation table indexes memory with its input: a NaN would read outside it,
     // and it would stay in the filter's memory for good. Without a branch, the compiler runs the
     // test over several samples at once.
@@ -101,8 +112,19 @@ void FilterStage::process (float* const* channels, int numChannels, int numSampl
         for (int i = 0; i < numSamples; ++i)
             samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
     }
+}
 
-    // The mixers hold at most one prepared block of dry signal, so a longer block goes in pieces.
+void FilterStage::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    numChannels = juce::jmin (numChannels, numPreparedChannels);
+
+    if (maximumBlockSize <= 0 || channels == nullptr || numChannels <= 0 || numSamples <= 0)
+        return;
+
+    replaceNonFiniteSamples (channels, numChannels, numSamples);
+
+    // A switch decides at the start of each prepared block's worth whether it fades or passes
+    // one side as it is, as the mixers of a stage fed in pieces would.
     for (int start = 0; start < numSamples; start += maximumBlockSize)
     {
         std::array<float*, maxChannels> piece {};
@@ -110,62 +132,38 @@ void FilterStage::process (float* const* channels, int numChannels, int numSampl
         for (int ch = 0; ch < numChannels; ++ch)
             piece[(size_t) ch] = channels[ch] + start;
 
-        const juce::dsp::AudioBlock<float> block (piece.data(), (size_t) numChannels, (size_t) juce::jmin (maximumBlockSize, numSamples - start));
-
-        if (isSettled (lowCutFade) && isSettled (highCutFade))
-        {
-            // No fade under way, so neither mixer has anything to do.
-            CutLadder::processInSeries (lowCutFilter, lowCutFade.getTargetValue() == 1.0f,
-                                        highCutFilter, highCutFade.getTargetValue() == 1.0f, block);
-            lowCutFade.skip ((int) block.getNumSamples());
-            highCutFade.skip ((int) block.getNumSamples());
-            continue;
-        }
-
-        processSwitchedFilter (lowCutFilter, lowCutMixer, lowCutFade, block);
-        processSwitchedFilter (highCutFilter, highCutMixer, highCutFade, block);
+        ladders.processInSeries (piece.data(), numChannels, juce::jmin (maximumBlockSize, numSamples - start),
+                                 lowCutSwitch, highCutSwitch);
     }
 }
 
-bool FilterStage::isSettled (const SwitchFade& fade) noexcept
+void FilterStage::processInSeries (FilterStage& first, juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& gain,
+                                   FilterStage& second, juce::AudioBuffer<float>& buffer, int numSamples) noexcept
 {
-    return ! fade.isSmoothing() && (fade.getTargetValue() == 0.0f || fade.getTargetValue() == 1.0f);
-}
+    const auto fitsOnePass = first.numPreparedChannels == maxChannels && second.numPreparedChannels == maxChannels
+                          && buffer.getNumChannels() >= maxChannels && numSamples > 0
+                          && numSamples <= first.maximumBlockSize && numSamples <= second.maximumBlockSize;
 
-void FilterStage::processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
-                                         SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept
-{
-    const auto settled = isSettled (fade);
-    const auto mix = fade.getTargetValue();
-    fade.skip ((int) block.getNumSamples());
-
-    // Settled on: the mixer would only add the input times zero to the filtered signal.
-    if (settled && mix == 1.0f)
+    if (! fitsOnePass)
     {
-        filter.process (block);
+        first.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+        gain.applyGain (buffer, numSamples);
+        second.process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
         return;
     }
 
-    // Settled off: the mixer would only add the filtered signal times zero to the input, so the
-    // filter runs on a copy, ready to fade in.
-    if (settled && mix == 0.0f)
-    {
-        auto copy = juce::dsp::AudioBlock<float> (silentFilterBuffer)
-                        .getSubsetChannelBlock (0, block.getNumChannels())
-                        .getSubBlock (0, block.getNumSamples());
-        copy.copyFrom (block);
-        filter.process (copy);
-        return;
-    }
+    auto* const* channels = buffer.getArrayOfWritePointers();
+    replaceNonFiniteSamples (channels, maxChannels, numSamples);
 
-    mixer.pushDrySamples (block);
-    filter.process (block);
-    mixer.mixWetSamples (block);
+    // The first stage's output is finite, and so is any gain, so what reaches the second stage
+    // needs no check of its own.
+    LadderGroup::processInSeries (first.ladders, first.lowCutSwitch, first.highCutSwitch, gain,
+                                  second.ladders, second.lowCutSwitch, second.highCutSwitch,
+                                  channels[0], channels[1], numSamples);
 }
 
 void FilterStage::reset() noexcept
 {
-    highCutFilter.reset();
-    lowCutFilter.reset();
+    ladders.reset();
 }
 } // namespace bv::Vorn

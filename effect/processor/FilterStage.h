@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CutLadder.h"
+#include "LadderGroup.h"
 #include "StageParameters.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -45,31 +45,23 @@ public:
         glides jump to their targets. A switch fade in progress carries on. */
     void reset() noexcept;
 
+    /** Two stereo stages in series with a gain between them, in one pass: exactly as
+        first.process, then gain.applyGain over the buffer, then second.process, on channels 0 and
+        1 of the buffer. */
+    static void processInSeries (FilterStage& first, juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& gain,
+                                 FilterStage& second, juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
+
 private:
-    using SwitchFade = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-
     static float limitCutoff (float hz) noexcept;
+    static void replaceNonFiniteSamples (float* const* channels, int numChannels, int numSamples) noexcept;
 
-    /** True once a switch's fade has ended, on or off: its mixer would then give back exactly
-        the filtered signal or the input. */
-    static bool isSettled (const SwitchFade& fade) noexcept;
+    // Lanes of the ladder group.
+    static constexpr int lowCutLeft = 0, lowCutRight = 1, highCutLeft = 2, highCutRight = 3;
 
-    void processSwitchedFilter (CutLadder& filter, juce::dsp::DryWetMixer<float>& mixer,
-                                SwitchFade& fade, juce::dsp::AudioBlock<float> block) noexcept;
-
-    CutLadder highCutFilter;
-    juce::dsp::DryWetMixer<float> highCutMixer;
-    CutLadder lowCutFilter;
-    juce::dsp::DryWetMixer<float> lowCutMixer;
-
-    // Each follows its mixer's wet ramp (same length, same targets), which the mixer keeps to
-    // itself: once a switch has settled, the mixer's arithmetic gives back the filtered signal
-    // (switch on) or the input (switch off) and can be left out. Fully wet at first, like the mixers.
-    SwitchFade highCutFade { 1.0f };
-    SwitchFade lowCutFade { 1.0f };
-
-    // Where a switched-off filter keeps running while its output is not heard.
-    juce::AudioBuffer<float> silentFilterBuffer;
+    /** Lanes 0 and 1: the Low Cut of channels 0 and 1; lanes 2 and 3: their High Cut. The low cut
+        comes first, each behind its own switch. */
+    LadderGroup ladders;
+    LadderGroup::Switch lowCutSwitch, highCutSwitch;
 
     double sampleRate = 44100.0;
     int maximumBlockSize = 0;
@@ -78,5 +70,10 @@ private:
     // What the owner asked for, so that a new sample rate can place the cutoffs again.
     float requestedLowCutHz = 200.0f;
     float requestedHighCutHz = 200.0f;
+
+    // What the ladders were last given (the framework's 200 Hz and resonance 0 at first).
+    float appliedLowCutHz = 200.0f;
+    float appliedHighCutHz = 200.0f;
+    float appliedResonance = 0.0f;
 };
 } // namespace bv::Vorn

@@ -126,23 +126,44 @@ void ModStage::computeDelayTimes (int numSamples) noexcept
     if (! depthMs.isSmoothing())
         depthSamples = depthMs.getCurrentValue() * 0.001f * sampleRate;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The random modulator's outputs for the block first, in the buffer they turn into delays.
+    modRandom.process (delayTimes.data(), numSamples);
+
+    // In runs: first what moves from sample to sample (the sine's phase and the two glides),
+    // then the shaping and mixing, sample by sample the same operations, in a loop the compiler
+    // can run four samples at a time.
+    constexpr int runLength = 64;
+
+    for (int start = 0; start < numSamples; start += runLength)
     {
-        const auto r = modRandom.next();
-        const auto lfo = nextSineValue();
-        const auto bipolarRandom = 2.0f * (r - 0.5f);
-        const auto shapedSine = juce::dsp::FastMathApproximations::tanh (lfo * shapeDrive) * shapeNormaliser;
-        const auto wave = waveAmount.getNextValue();
-        const auto mixed = shapedSine + (bipolarRandom - shapedSine) * wave;
+        const auto length = juce::jmin (runLength, numSamples - start);
+        float lfo[runLength], wave[runLength], depth[runLength];
 
-        // Rounding in the morph may land a hair outside [0, 1]; a negative delay would read a
-        // slot that has not been written for half a second.
-        const auto unipolar = juce::jlimit (0.0f, 1.0f, 0.5f * mixed + 0.5f);
+        for (int i = 0; i < length; ++i)
+        {
+            lfo[i] = nextSineValue();
+            wave[i] = waveAmount.getNextValue();
 
-        if (depthMs.isSmoothing())
-            depthSamples = depthMs.getNextValue() * 0.001f * sampleRate;
+            if (depthMs.isSmoothing())
+                depthSamples = depthMs.getNextValue() * 0.001f * sampleRate;
 
-        delayTimes[(size_t) i] = unipolar * depthSamples;
+            depth[i] = depthSamples;
+        }
+
+        auto* const times = delayTimes.data() + start;
+
+        for (int i = 0; i < length; ++i)
+        {
+            const auto bipolarRandom = 2.0f * (times[i] - 0.5f);
+            const auto shapedSine = juce::dsp::FastMathApproximations::tanh (lfo[i] * shapeDrive) * shapeNormaliser;
+            const auto mixed = shapedSine + (bipolarRandom - shapedSine) * wave[i];
+
+            // Rounding in the morph may land a hair outside [0, 1]; a negative delay would read a
+            // slot that has not been written for half a second.
+            const auto unipolar = juce::jlimit (0.0f, 1.0f, 0.5f * mixed + 0.5f);
+
+            times[i] = unipolar * depth[i];
+        }
     }
 }
 

@@ -28,14 +28,6 @@ NoiseSection::NoiseSection()
     NoiseSampleCache::load (tapePlayerA, NoiseSampleCache::reelTape.resourceName, NoiseSampleCache::reelTape.gain);
     NoiseSampleCache::load (tapePlayerB, NoiseSampleCache::chromeTape.resourceName, NoiseSampleCache::chromeTape.gain);
 
-    envelopeCompressor.setThreshold (0.0f);
-    envelopeCompressor.setRatio (100.0f);
-    envelopeCompressor.setAttack (10.0f);
-    envelopeCompressor.setRelease (50.0f);
-
-    envelopeFollower.setLevelCalculationType (juce::dsp::BallisticsFilterLevelCalculationType::RMS);
-    envelopeFollower.setAttackTime (1000.0f);
-    envelopeFollower.setReleaseTime (1000.0f);
 }
 
 NoiseSection::~NoiseSection() = default;
@@ -61,9 +53,7 @@ void NoiseSection::prepare (double sampleRate, int newMaximumBlockSize)
 
     noiseFilters.prepare (sampleRate, maximumBlockSize, numChannels);
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
-    envelopeCompressor.prepare (spec);
-    envelopeFollower.prepare (spec);
+    envelope.prepare (sampleRate);
 
     const auto rampSteps = (int) (0.01 * sampleRate);
 
@@ -142,11 +132,8 @@ void NoiseSection::processChunk (juce::AudioBuffer<float>& block, int startSampl
             juce::FloatVectorOperations::multiply (noiseBuffer.getWritePointer (ch), envelopeBuffer.getReadPointer (ch), numSamples);
     }
 
-    noiseFilters.process (noiseBuffer.getArrayOfWritePointers(), numChannels, numSamples);
-
-    noiseLevel.applyGain (noiseBuffer, numSamples);
-
-    mainPathFilters.process (noiseBuffer.getArrayOfWritePointers(), numChannels, numSamples);
+    // The noise cuts, the level and the main cuts, in one pass.
+    FilterStage::processInSeries (noiseFilters, noiseLevel, mainPathFilters, noiseBuffer, numSamples);
 
     for (int ch = 0; ch < juce::jmin (numChannels, block.getNumChannels()); ++ch)
         block.addFrom (ch, startSample, noiseBuffer, ch, 0, numSamples);
@@ -168,10 +155,7 @@ void NoiseSection::followEnvelope (const juce::AudioBuffer<float>& block, int st
                                                    : 0.0f;
     }
 
-    juce::dsp::AudioBlock<float> envelope (envelopeBuffer);
-    const juce::dsp::ProcessContextReplacing<float> context (envelope);
-    envelopeCompressor.process (context);
-    envelopeFollower.process (context);
+    envelope.process (envelopeBuffer.getWritePointer (0), envelopeBuffer.getWritePointer (1), numSamples);
 }
 
 void NoiseSection::renderCrackle (int numSamples) noexcept

@@ -2,6 +2,7 @@
 
 #include "CrackleGenerator.h"
 #include "FilterStage.h"
+#include "NoiseEnvelope.h"
 #include "NoiseSamplePlayer.h"
 #include "StageParameters.h"
 
@@ -80,8 +81,7 @@ private:
     juce::SharedResourcePointer<NoiseSampleCache> cache;
     NoiseSamplePlayer vinylPlayerA, vinylPlayerB, tapePlayerA, tapePlayerB;
     FilterStage noiseFilters; // the noise's own cuts, both channels
-    juce::dsp::Compressor<float> envelopeCompressor;
-    juce::dsp::BallisticsFilter<float> envelopeFollower;
+    NoiseEnvelope envelope; // the limiter and the RMS detector of the envelope path
     LinearRamp noiseLevel { 0.0f };
     juce::AudioBuffer<float> vinylBuffer, tapeBuffer, envelopeBuffer;
 

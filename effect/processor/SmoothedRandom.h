@@ -47,6 +47,16 @@ public:
         return toOutput (glide.getNextValue());
     }
 
+    /** Writes the next numSamples outputs: exactly what as many calls of next() would return,
+        with the bookkeeping between two drawn points done once instead of on every sample. */
+    void process (float* out, int numSamples) noexcept;
+
+    /** Several modulators over the same stretch, their outputs interleaved: out[i * count + k]
+        is what the i-th call of sources[k]->next() would return. Between draws and glide ends
+        all of them step together, side by side. count is at most maxSources. */
+    static constexpr int maxSources = 8;
+    static void processSeveral (SmoothedRandom* const* sources, int count, float* out, int numSamples) noexcept;
+
 private:
     void drawNextPoint() noexcept;
     void updatePeriod() noexcept;
@@ -59,12 +69,74 @@ private:
         return juce::jlimit (0.0f, largestOutput, (float) value);
     }
 
+    /** The framework's linear SmoothedValue<double>, step for step, with its step size in the
+        open so that processSeveral() can take many steps at once. */
+    struct Glide
+    {
+        double current = 0.0, target = 0.0, step = 0.0;
+        int countdown = 0, stepsToTarget = 0;
+
+        bool isSmoothing() const noexcept { return countdown > 0; }
+        double getCurrentValue() const noexcept { return current; }
+        double getTargetValue() const noexcept { return target; }
+
+        void setCurrentAndTargetValue (double v) noexcept
+        {
+            target = current = v;
+            countdown = 0;
+        }
+
+        void reset (int numSteps) noexcept
+        {
+            stepsToTarget = numSteps;
+            setCurrentAndTargetValue (target);
+        }
+
+        void setTargetValue (double v) noexcept
+        {
+            if (v == target)
+                return;
+
+            if (stepsToTarget <= 0)
+            {
+                setCurrentAndTargetValue (v);
+                return;
+            }
+
+            target = v;
+            countdown = stepsToTarget;
+            step = (target - current) / (double) countdown;
+        }
+
+        double getNextValue() noexcept
+        {
+            if (! isSmoothing())
+                return target;
+
+            --countdown;
+
+            if (isSmoothing())
+                current += step;
+            else
+                current = target;
+
+            return current;
+        }
+    };
+
+    /** How many coming calls of next() only add the glide's step (or hold it), with no draw and
+        no end of a glide among them. */
+    double plainCallsAhead() const noexcept;
+
+    template <int count>
+    static void stepTogether (double* current, const double* step, float* out, int length, int used = count) noexcept;
+
     float sampleRate = 0.0f;
     float rateHz = 0.0f;
     float periodSeconds = 0.0f;
     double periodSamples = 0.0;
     double samplesToNextDraw = 0.0; // 0 makes the first call draw
     juce::Random random;
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> glide;
+    Glide glide;
 };
 } // namespace bv::Vorn

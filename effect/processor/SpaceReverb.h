@@ -58,6 +58,9 @@ private:
     void updateFilters (bool force) noexcept;
     void updateSize (bool force) noexcept;
     void updateLineDelays() noexcept;
+    void stepControls() noexcept;
+    void stepModulators() noexcept;
+    void processVectorised (float* left, float* right, int numSamples) noexcept;
     juce::IIRCoefficients makeLowPass (float cutoffHz) const noexcept;
     juce::IIRCoefficients makeHighPass (float cutoffHz) const noexcept;
     double safeCutoff (float cutoffHz) const noexcept;
@@ -83,7 +86,20 @@ private:
     std::array<float, numLines> lineModAmounts {};
     float modulatorRate = 0.0f; // the rate last handed to every modulator
 
-    juce::IIRFilter leftLowPass, rightLowPass, leftHighPass, rightHighPass;
+    /** The framework's IIR filter, whose memory and coefficients the reverb's vector loop takes
+        over for a block: it runs the same arithmetic as processSingleSampleRaw() on both channels
+        at once. Coefficients are still installed, and the memory cleared, under the filter's
+        own lock. */
+    class OutputFilter : public juce::IIRFilter
+    {
+    public:
+        float coefficient (int index) const noexcept { return coefficients.coefficients[index]; }
+
+        using juce::IIRFilter::v1;
+        using juce::IIRFilter::v2;
+    };
+
+    OutputFilter leftLowPass, rightLowPass, leftHighPass, rightHighPass;
 
     float lastLeft = 0.0f;
     float lastRight = 0.0f;

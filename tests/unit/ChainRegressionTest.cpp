@@ -9,6 +9,7 @@
 // The samples depend on the compiler's floating-point code and on the maths library (sin, tanh),
 // so the reference belongs to the platform it was recorded on: Linux on x86-64 with GCC.
 #include "ProcessorHarness.h"
+#include "effect/processor/LadderGroup.h"
 #include "TestSignals.h"
 
 #include <gtest/gtest.h>
@@ -298,29 +299,8 @@ bool writingReference()
     const auto* flag = std::getenv ("VORN_WRITE_CHAIN_REFERENCE");
     return flag != nullptr && std::string (flag) == "1";
 }
-} // namespace
-
-TEST (ChainRegression, OutputMatchesTheRecordedReference)
+void expectMatchesReference()
 {
-    if (! onRecordingPlatform)
-        GTEST_SKIP() << "the reference was recorded on Linux, x86-64, GCC";
-
-    if (writingReference())
-    {
-        auto file = referenceFile();
-        ASSERT_TRUE (file.getParentDirectory().createDirectory());
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        out.writeInt (formatVersion);
-        out.writeInt ((int) scenarios().size());
-
-        for (const auto& scenario : scenarios())
-            write (out, scenario.name, fingerprintOf (renderScenario (scenario)));
-
-        GTEST_SKIP() << "recorded a new reference in " << file.getFullPathName();
-    }
-
     const auto reference = readReference();
     ASSERT_EQ (reference.size(), scenarios().size()) << "missing or unreadable " << referenceFile().getFullPathName();
 
@@ -350,4 +330,42 @@ TEST (ChainRegression, OutputMatchesTheRecordedReference)
             ASSERT_NEAR (now.probeValues[i], then.probeValues[i], sampleTolerance)
                 << "sample " << now.probePositions[i / numChannels] << ", channel " << i % numChannels;
     }
+}
+} // namespace
+
+TEST (ChainRegression, OutputMatchesTheRecordedReference)
+{
+    if (! onRecordingPlatform)
+        GTEST_SKIP() << "the reference was recorded on Linux, x86-64, GCC";
+
+    if (writingReference())
+    {
+        auto file = referenceFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        out.writeInt (formatVersion);
+        out.writeInt ((int) scenarios().size());
+
+        for (const auto& scenario : scenarios())
+            write (out, scenario.name, fingerprintOf (renderScenario (scenario)));
+
+        GTEST_SKIP() << "recorded a new reference in " << file.getFullPathName();
+    }
+
+    expectMatchesReference();
+}
+
+// The ladders' portable arithmetic, used where there are no vector registers, gives the same
+// chain to the bit.
+TEST (ChainRegression, PortableLadderArithmeticMatchesTheReferenceToo)
+{
+    if (! onRecordingPlatform)
+        GTEST_SKIP() << "the reference was recorded on Linux, x86-64, GCC";
+
+    const auto before = bv::Vorn::LadderGroup::usesVectorArithmetic();
+    bv::Vorn::LadderGroup::setVectorArithmetic (false);
+    expectMatchesReference();
+    bv::Vorn::LadderGroup::setVectorArithmetic (before);
 }

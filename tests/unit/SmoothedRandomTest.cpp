@@ -192,3 +192,75 @@ TEST (SmoothedRandom, APeriodBeyondTheLongestRampStillGlides)
     EXPECT_GT (out.back(), 0.0f);
     EXPECT_LT (out.back(), 0.01f * first);
 }
+
+// A run of outputs written at once equals as many calls of next(), through draws, rate changes
+// (fast enough to draw on every sample, and to hold), and runs of every length.
+TEST (SmoothedRandom, ProcessGivesExactlyWhatNextGives)
+{
+    SmoothedRandom bulk (99), single (99);
+    bulk.prepare (48000.0);
+    single.prepare (48000.0);
+
+    const float rates[] = { 3.0f, 0.0f, 60000.0f, 0.01f, 250.0f, 12.5f };
+    const int runs[] = { 1, 64, 7, 512, 33, 2, 1000 };
+    std::vector<float> fromBulk (1000);
+
+    for (int round = 0; round < 60; ++round)
+    {
+        const auto rate = rates[round % 6];
+        bulk.setRate (rate);
+        single.setRate (rate);
+
+        const auto n = runs[round % 7];
+        bulk.process (fromBulk.data(), n);
+
+        for (int i = 0; i < n; ++i)
+            ASSERT_EQ (fromBulk[(size_t) i], single.next()) << "round " << round << ", sample " << i;
+    }
+}
+
+// Several modulators stepping side by side give, interleaved, exactly what each gives on its own:
+// through draws, glide ends, held rates and rate changes between stretches.
+TEST (SmoothedRandom, SeveralSideBySideGiveExactlyWhatEachGives)
+{
+    constexpr int count = 6;
+    std::vector<SmoothedRandom> together, alone;
+
+    for (int k = 0; k < count; ++k)
+    {
+        together.emplace_back (1000 + k);
+        alone.emplace_back (1000 + k);
+    }
+
+    for (auto* set : { &together, &alone })
+        for (auto& source : *set)
+            source.prepare (44100.0);
+
+    SmoothedRandom* sources[count];
+
+    for (int k = 0; k < count; ++k)
+        sources[k] = &together[(size_t) k];
+
+    const float rates[] = { 0.002f, 40.0f, 0.0f, 3000.0f, 0.3f };
+    const int lengths[] = { 64, 1, 500, 3, 64 };
+    std::vector<float> out (500 * count);
+
+    for (int round = 0; round < 40; ++round)
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            // Each source its own rate, one of them held now and then.
+            const auto rate = rates[(round + k) % 5];
+            together[(size_t) k].setRate (rate);
+            alone[(size_t) k].setRate (rate);
+        }
+
+        const auto n = lengths[round % 5];
+        SmoothedRandom::processSeveral (sources, count, out.data(), n);
+
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < count; ++k)
+                ASSERT_EQ (out[(size_t) (i * count + k)], alone[(size_t) k].next())
+                    << "round " << round << ", sample " << i << ", source " << k;
+    }
+}
