@@ -27,16 +27,6 @@ void CrackleGenerator::setSeed (juce::int64 seed) noexcept
     random.setSeed (seed);
 }
 
-void CrackleGenerator::resum() noexcept
-{
-    // No row changes on this sample: the moment to drop the rounding that thousands of additions
-    // and subtractions have left in the running sum, before it adds up to an offset.
-    runningSum = 0.0f;
-
-    for (auto r : rows)
-        runningSum += r;
-}
-
 void CrackleGenerator::process (float* out, int numSamples, float probability, float level) noexcept
 {
     // next() sample by sample, on local copies of the generator's state and of its random
@@ -57,24 +47,7 @@ void CrackleGenerator::process (float* out, int numSamples, float probability, f
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto u = nextFloat();
-        const auto bits = ++count & rowBits;
-
-        if (bits != 0)
-        {
-            auto& row = r[(size_t) lowestSetBit (bits)];
-            sum -= row;
-            row = 2.0f * u - 1.0f;
-            sum += row;
-        }
-        else
-        {
-            // As resum().
-            sum = 0.0f;
-
-            for (auto value : r)
-                sum += value;
-        }
+        stepRows (r, sum, count, nextFloat());
 
         float value;
 

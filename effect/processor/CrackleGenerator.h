@@ -36,20 +36,7 @@ public:
         exactly 1. */
     float next (float probability) noexcept
     {
-        const auto u = random.nextFloat();
-        const auto bits = ++counter & rowBits;
-
-        if (bits != 0)
-        {
-            auto& row = rows[(size_t) lowestSetBit (bits)];
-            runningSum -= row;
-            row = 2.0f * u - 1.0f;
-            runningSum += row;
-        }
-        else
-        {
-            resum();
-        }
+        stepRows (rows, runningSum, counter, random.nextFloat());
 
         if (probability == 1.0f)
             return runningSum * sumScale;
@@ -96,7 +83,29 @@ private:
        #endif
     }
 
-    void resum() noexcept;
+    /** Advances the rows by one sample with the random number u: the row the counter names is
+        redrawn, and on the one sample in 4096 where no row changes, the running sum is added up
+        afresh (dropping the rounding that thousands of additions and subtractions leave in it,
+        before it adds up to an offset). */
+    static void stepRows (std::array<float, numRows>& rowValues, float& sum, juce::uint32& count, float u) noexcept
+    {
+        const auto bits = ++count & rowBits;
+
+        if (bits != 0)
+        {
+            auto& row = rowValues[(size_t) lowestSetBit (bits)];
+            sum -= row;
+            row = 2.0f * u - 1.0f;
+            sum += row;
+            return;
+        }
+
+        sum = 0.0f;
+
+        for (auto value : rowValues)
+            sum += value;
+    }
+
     static float limitDensity (float density) noexcept;
 
     // Unsigned, so that running past 2^31 or 2^32 samples (about 12 and 25 hours at 48 kHz) is

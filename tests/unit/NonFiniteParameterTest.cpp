@@ -44,7 +44,9 @@ TEST (NonFiniteParameters, TextThatIsNotANumberGivesTheCurrentValue)
             ASSERT_TRUE (std::isfinite (read)) << text;
 
             if (dynamic_cast<const juce::AudioParameterFloat*> (parameter) != nullptr)
+            {
                 EXPECT_FLOAT_EQ (read, current) << text;
+            }
         }
 
         floats += dynamic_cast<const juce::AudioParameterFloat*> (parameter) != nullptr ? 1 : 0;
