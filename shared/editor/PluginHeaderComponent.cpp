@@ -97,13 +97,8 @@ void PluginHeaderComponent::resized()
 
 void PluginHeaderComponent::timerCallback()
 {
-    const bool over = isMouseOver (true);
-    bool enabled = presetsBar.isEnabled();
-
-    for (auto* p = presetsBar.getParentComponent(); enabled && p != nullptr; p = p->getParentComponent())
-        enabled = p->isEnabled();
-
-    const bool show = over && enabled;
+    // isEnabled() is false when the bar or any of its parents is disabled.
+    const bool show = isMouseOver (true) && presetsBar.isEnabled();
 
     for (auto* arrow : { &presetsBar.previousButton, &presetsBar.nextButton })
         if (arrow->isVisible() != show)
