@@ -91,10 +91,7 @@ void ParameterSlider::mouseUp (const juce::MouseEvent& e) { Base::mouseUp (e); }
 
 void ParameterSlider::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (isIgnoredClick (e.mods))
-        return;
-
     if (isEnabled())
-        juce::Slider::mouseDoubleClick (e);
+        Base::mouseDoubleClick (e);
 }
 } // namespace bv::pluginCore
