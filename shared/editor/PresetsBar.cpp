@@ -14,7 +14,6 @@ PresetsBar::PresetsBar (PresetsManager& manager)
     : presetsManager (manager),
       nameButton ("Presets...")
 {
-    nameButton.setButtonText ("Presets...");
     nameButton.setTriggeredOnMouseDown (true);
     nameButton.getProperties().set ("PresetsButton", true);
 
