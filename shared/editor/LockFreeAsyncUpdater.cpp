@@ -107,8 +107,6 @@ void LockFreeAsyncUpdater::triggerAsyncUpdate() noexcept { updatePending.store (
 
 void LockFreeAsyncUpdater::cancelPendingUpdate() noexcept { updatePending.store (false, std::memory_order_release); }
 
-bool LockFreeAsyncUpdater::isUpdatePending() const noexcept { return updatePending.load (std::memory_order_acquire); }
-
 void LockFreeAsyncUpdater::handleUpdateNowIfNeeded()
 {
     // Cleared before the call: a request made while the update runs is kept for the next tick.

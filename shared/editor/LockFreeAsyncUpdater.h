@@ -32,8 +32,6 @@ public:
     /** Message thread: calls handleAsyncUpdate now if a request is pending. */
     void handleUpdateNowIfNeeded();
 
-    bool isUpdatePending() const noexcept;
-
     /** Called on the message thread after triggerAsyncUpdate. */
     virtual void handleAsyncUpdate() = 0;
 
