@@ -95,9 +95,6 @@ void TooltipDisplayComponent::rebuildText()
         attributedText.append (rest.substring (0, at), emphasis ? emphasisFont : textFont, emphasis ? emphasised : normal);
         rest = rest.substring (at + mark.length());
         emphasis = ! emphasis;
-
-        if (rest.isEmpty())
-            break;
     }
 
     // Text after the last mark is never emphasised, even after an unclosed mark.
