@@ -1,4 +1,4 @@
-#include "DisplayTextComponent.h"
+#include "shared/editor/DisplayTextComponent.h"
 
 namespace bv::pluginCore
 {

@@ -1,4 +1,4 @@
-#include "DrawableButtonImages.h"
+#include "shared/editor/DrawableButtonImages.h"
 
 namespace bv::pluginCore
 {

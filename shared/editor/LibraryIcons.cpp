@@ -1,4 +1,4 @@
-#include "LibraryIcons.h"
+#include "shared/editor/LibraryIcons.h"
 
 #include "IconData.h"
 

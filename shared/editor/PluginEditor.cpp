@@ -1,7 +1,7 @@
-#include "PluginEditor.h"
+#include "shared/editor/PluginEditor.h"
 
-#include "PluginSliderControl.h"
-#include "PluginToggleControl.h"
+#include "shared/editor/PluginSliderControl.h"
+#include "shared/editor/PluginToggleControl.h"
 
 #include "shared/platform/WindowPosition.h"
 #include "shared/processor/BoundedNumberParser.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "PluginMoveDetector.h"
-#include "SharedDefaultLookAndFeel.h"
-#include "UpdateChangeLogComponent.h"
-#include "UpdateChecker.h"
+#include "shared/editor/PluginMoveDetector.h"
+#include "shared/editor/SharedDefaultLookAndFeel.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
+#include "shared/editor/UpdateChecker.h"
 
 #include "shared/processor/PluginSettings.h"
 

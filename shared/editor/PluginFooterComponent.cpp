@@ -1,4 +1,4 @@
-#include "PluginFooterComponent.h"
+#include "shared/editor/PluginFooterComponent.h"
 
 namespace bv::pluginCore
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TooltipDisplayComponent.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 
 namespace bv::pluginCore
 {

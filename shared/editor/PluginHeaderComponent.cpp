@@ -1,7 +1,7 @@
-#include "PluginHeaderComponent.h"
+#include "shared/editor/PluginHeaderComponent.h"
 
-#include "DrawableButtonImages.h"
-#include "LibraryIcons.h"
+#include "shared/editor/DrawableButtonImages.h"
+#include "shared/editor/LibraryIcons.h"
 
 namespace bv::pluginCore
 {

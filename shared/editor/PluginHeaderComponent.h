@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetsBar.h"
+#include "shared/editor/PresetsBar.h"
 
 namespace bv::pluginCore
 {

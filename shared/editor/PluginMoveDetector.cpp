@@ -1,4 +1,4 @@
-#include "PluginMoveDetector.h"
+#include "shared/editor/PluginMoveDetector.h"
 
 #include "shared/platform/HostForeground.h"
 #include "shared/platform/WindowPosition.h"

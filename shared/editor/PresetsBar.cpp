@@ -1,12 +1,13 @@
-#include "PresetsBar.h"
+#include "shared/editor/PresetsBar.h"
 
-#include "DrawableButtonImages.h"
-#include "LibraryIcons.h"
+#include "shared/editor/DrawableButtonImages.h"
+#include "shared/editor/LibraryIcons.h"
 
 #include "shared/platform/DesktopLauncher.h"
 #include "shared/platform/FileChecks.h"
-#include <juce_audio_processors/juce_audio_processors.h>
 #include "shared/processor/PresetFolderWalk.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace bv::pluginCore
 {

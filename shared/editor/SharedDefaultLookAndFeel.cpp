@@ -1,4 +1,4 @@
-#include "SharedDefaultLookAndFeel.h"
+#include "shared/editor/SharedDefaultLookAndFeel.h"
 
 namespace bv::pluginCore
 {

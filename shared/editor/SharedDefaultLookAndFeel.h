@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookAndFeel.h"
+#include "shared/editor/LookAndFeel.h"
 
 namespace bv::pluginCore
 {

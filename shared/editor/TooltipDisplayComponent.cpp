@@ -1,4 +1,4 @@
-#include "TooltipDisplayComponent.h"
+#include "shared/editor/TooltipDisplayComponent.h"
 
 #include "shared/platform/HostForeground.h"
 

@@ -1,4 +1,4 @@
-#include "UpdateChangeLogComponent.h"
+#include "shared/editor/UpdateChangeLogComponent.h"
 
 #include "shared/platform/DesktopLauncher.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DisplayTextComponent.h"
+#include "shared/editor/DisplayTextComponent.h"
 
 #include <functional>
 

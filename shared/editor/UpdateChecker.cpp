@@ -1,4 +1,4 @@
-#include "UpdateChecker.h"
+#include "shared/editor/UpdateChecker.h"
 
 #include "shared/processor/BoundedNumberParser.h"
 #include "shared/processor/PluginProcessor.h"
