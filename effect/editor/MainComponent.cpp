@@ -5,6 +5,7 @@
 #include "effect/processor/VornAudioProcessor.h"
 
 #include "shared/editor/ComponentIgnoringRightButton.h"
+#include "shared/editor/DrawableButtonImages.h"
 
 #include "IconData.h"
 
@@ -589,22 +590,7 @@ void MainComponent::setIconButtonImages (juce::DrawableButton* button, const juc
                                          const juce::Path& onPath, juce::Colour onColour, juce::Colour overColour,
                                          juce::Colour overOnColour)
 {
-    if (button == nullptr)
-        return;
-
-    const auto filled = [] (const juce::Path& path, juce::Colour colour)
-    {
-        juce::DrawablePath image;
-        image.setPath (path);
-        image.setFill (colour);
-        return image;
-    };
-
-    const auto normal = filled (offPath, offColour);
-    const auto over = filled (offPath, overColour);
-    const auto overOn = filled (onPath, overOnColour);
-    const auto on = filled (onPath, onColour);
-
-    button->setImages (&normal, &over, &on, nullptr, &on, &overOn, nullptr, nullptr);
+    if (button != nullptr)
+        pluginCore::setDrawableButtonImages (*button, offPath, offColour, onPath, onColour, overColour, overOnColour);
 }
 } // namespace bv::Vorn
