@@ -1,5 +1,6 @@
 #include "effect/editor/LabelledSlider.h"
 
+#include "effect/editor/SliderFeel.h"
 #include "effect/editor/VornLookAndFeel.h"
 
 namespace bv::Vorn
@@ -32,15 +33,9 @@ LabelledSlider::~LabelledSlider() = default;
 
 void LabelledSlider::setUp (juce::Slider::TextEntryBoxPosition valueBoxPosition)
 {
-    auto& slider = *control.slider;
-    slider.setNumDecimalPlacesToDisplay (2);
-    // The knobs' travel; a linear slider draws no angles, but keeps the knobs' drag feel.
-    slider.setRotaryParameters (3.9444442f, 8.621926f, true);
-    slider.setMouseDragSensitivity (125);
-    slider.setRepaintsOnMouseActivity (true);
-    slider.animator.attachTo (&slider);
+    applySliderFeel (*control.slider);
     // The look-and-feel's slider layout decides the box's real size.
-    slider.setTextBoxStyle (valueBoxPosition, false, 0, 0);
+    control.slider->setTextBoxStyle (valueBoxPosition, false, 0, 0);
 
     control.addMouseListener (this, true);
 

@@ -1,5 +1,6 @@
 #include "effect/editor/MainComponent.h"
 
+#include "effect/editor/SliderFeel.h"
 #include "effect/editor/VornLookAndFeel.h"
 #include "effect/processor/ParameterIds.h"
 #include "effect/processor/VornAudioProcessor.h"
@@ -15,10 +16,6 @@ namespace
 {
 using pluginCore::PluginSliderControl;
 using pluginCore::PluginToggleControl;
-
-// The knobs' arc: from 226 to 494 degrees clockwise from twelve o'clock, open at the bottom.
-constexpr float rotaryStartRadians = 3.9444442f;
-constexpr float rotaryEndRadians = 8.621926f;
 
 juce::Path loadIcon (const void* data, int size)
 {
@@ -43,14 +40,6 @@ juce::Colour withRgbScaled (juce::Colour c, float factor)
 {
     return juce::Colour ((juce::uint8) ((float) c.getRed() * factor), (juce::uint8) ((float) c.getGreen() * factor),
                          (juce::uint8) ((float) c.getBlue() * factor), c.getAlpha());
-}
-
-void styleSlider (juce::Slider& slider)
-{
-    slider.setNumDecimalPlacesToDisplay (2);
-    slider.setRotaryParameters (rotaryStartRadians, rotaryEndRadians, true);
-    slider.setMouseDragSensitivity (125);
-    slider.setRepaintsOnMouseActivity (true);
 }
 } // namespace
 
@@ -87,10 +76,7 @@ MainComponent::MainComponent (VornAudioProcessor& p)
 
     for (auto* control : { &modDepthKnob, &spaceMixKnob, &noiseGainKnob, &lowCutKnob, &hiCutKnob, &driveKnob,
                            &dryFader, &wetFader })
-    {
-        styleSlider (*control->slider);
-        control->slider->animator.attachTo (control->slider.get());
-    }
+        applySliderFeel (*control->slider);
 
     noiseDensitySlider.control.slider->getProperties().set ("textBoxWidthFactor", 1.5);
 
