@@ -5,14 +5,6 @@
 
 namespace bv::Vorn
 {
-namespace
-{
-bool isTwoValue (juce::Slider::SliderStyle style)
-{
-    return style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical;
-}
-} // namespace
-
 LabelledSlider::LabelledSlider (pluginCore::PluginProcessor& processor, const juce::String& parameterId,
                                 const juce::String& captionText)
     : control (processor, parameterId, juce::Slider::LinearHorizontal, {}),
@@ -52,7 +44,7 @@ void LabelledSlider::resized()
     const auto w = getWidth(), h = getHeight();
     control.setBounds (0, 0, w, h);
 
-    const auto factor = isTwoValue (control.slider->getSliderStyle()) ? 0.46666667f : 0.7f;
+    const auto factor = control.slider->isTwoValue() ? 0.46666667f : 0.7f;
     const auto captionHeight = juce::roundToInt ((float) h * factor);
 
     // The caption starts a fifth of its height above the top edge; the parent clips that part, so
