@@ -1,6 +1,6 @@
-// The editor's costs on the message thread: a full repaint of the whole editor into an image, one
-// 40 ms refresh of the main panel with nothing changed (and the repaints it asks for), and an open
-// editor left alone with its timers ticking, as a share of one core.
+// The editor's costs on the message thread: a full repaint of the whole editor into an image, and an
+// open editor left alone with its timers ticking, as a share of one core. The main panel's own
+// refresh is measured in MainPanelBench.cpp.
 //
 // The idle editor opens a window, so run these under a display (xvfb-run).
 #include <benchmark/benchmark.h>
@@ -22,20 +22,7 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace
 {
-/** Counts the repaints asked for anywhere inside a component, without drawing anything: every
-    repaint request of a child travels up through its parents, and this image, set on a parent, is
-    told about each one. */
-struct RepaintCounter : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return ++requests, true; }
-    bool invalidate (const juce::Rectangle<int>&) override { return ++requests, true; }
-    void releaseResources() override {}
-
-    long requests = 0;
-};
-
-/** An editor of a size, with no update check, inside a parent that counts repaint requests. */
+/** An editor of a size, with no update check. */
 struct EditorUnderTest
 {
     explicit EditorUnderTest (int width, int height)
@@ -44,25 +31,16 @@ struct EditorUnderTest
         editor.reset (dynamic_cast<bv::Vorn::VornAudioProcessorEditor*> (processor.createEditor()));
         editor->setSize (width, height);
         editor->mainComponent.timerCallback();
-
-        parent.setSize (width, height);
-        parent.setVisible (true);
-        parent.addAndMakeVisible (*editor);
-        parent.setCachedComponentImage (counter);
     }
 
     ~EditorUnderTest()
     {
-        parent.setCachedComponentImage (nullptr);
-        parent.removeChildComponent (editor.get());
         editor.reset();
         processor.settings->settingsTree.removeAllProperties (nullptr);
     }
 
     bv::Vorn::VornAudioProcessor processor;
     std::unique_ptr<bv::Vorn::VornAudioProcessorEditor> editor;
-    juce::Component parent;
-    RepaintCounter* counter = new RepaintCounter(); // owned by the parent
 };
 
 /** Asks every component for a repaint, so that no cached image is reused. */
@@ -90,21 +68,6 @@ void BM_EditorFullRepaint (benchmark::State& state)
         editor.paintEntireComponent (g, true);
         benchmark::DoNotOptimize (image.getPixelData());
     }
-}
-
-// One tick of the main panel's 40 ms refresh with nothing changed since the last one. Reports the
-// repaints it asks for per tick (the aim: none).
-void BM_PanelRefreshUnchanged (benchmark::State& state)
-{
-    EditorUnderTest subject (1050, 457);
-    auto& panel = subject.editor->mainComponent;
-    panel.timerCallback();
-    const auto before = subject.counter->requests;
-
-    for (auto _ : state)
-        panel.timerCallback();
-
-    state.counters["repaints_per_tick"] = (double) (subject.counter->requests - before) / (double) state.iterations();
 }
 
 long voluntarySwitches()
@@ -187,7 +150,6 @@ void BM_IdleOpenEditor (benchmark::State& state)
 
     EditorUnderTest subject (1050, 457);
     auto& editor = *subject.editor;
-    subject.parent.removeChildComponent (&editor);
 
     PaintProbe probe;
     editor.addAndMakeVisible (probe);
@@ -229,6 +191,5 @@ void BM_IdleEmptyWindow (benchmark::State& state)
 } // namespace
 
 BENCHMARK (BM_EditorFullRepaint)->Args ({ 1050, 457 })->Args ({ 2300, 1000 })->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_PanelRefreshUnchanged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_IdleEmptyWindow)->Iterations (3)->Repetitions (3)->Unit (benchmark::kMillisecond)->UseRealTime();
 BENCHMARK (BM_IdleOpenEditor)->Iterations (3)->Repetitions (3)->Unit (benchmark::kMillisecond)->UseRealTime();

@@ -1,17 +1,10 @@
 #include "effect/editor/LabelledSlider.h"
 
+#include "effect/editor/SliderFeel.h"
 #include "effect/editor/VornLookAndFeel.h"
 
 namespace bv::Vorn
 {
-namespace
-{
-bool isTwoValue (juce::Slider::SliderStyle style)
-{
-    return style == juce::Slider::TwoValueHorizontal || style == juce::Slider::TwoValueVertical;
-}
-} // namespace
-
 LabelledSlider::LabelledSlider (pluginCore::PluginProcessor& processor, const juce::String& parameterId,
                                 const juce::String& captionText)
     : control (processor, parameterId, juce::Slider::LinearHorizontal, {}),
@@ -32,15 +25,9 @@ LabelledSlider::~LabelledSlider() = default;
 
 void LabelledSlider::setUp (juce::Slider::TextEntryBoxPosition valueBoxPosition)
 {
-    auto& slider = *control.slider;
-    slider.setNumDecimalPlacesToDisplay (2);
-    // The knobs' travel; a linear slider draws no angles, but keeps the knobs' drag feel.
-    slider.setRotaryParameters (3.9444442f, 8.621926f, true);
-    slider.setMouseDragSensitivity (125);
-    slider.setRepaintsOnMouseActivity (true);
-    slider.animator.attachTo (&slider);
+    applySliderFeel (*control.slider);
     // The look-and-feel's slider layout decides the box's real size.
-    slider.setTextBoxStyle (valueBoxPosition, false, 0, 0);
+    control.slider->setTextBoxStyle (valueBoxPosition, false, 0, 0);
 
     control.addMouseListener (this, true);
 
@@ -57,7 +44,7 @@ void LabelledSlider::resized()
     const auto w = getWidth(), h = getHeight();
     control.setBounds (0, 0, w, h);
 
-    const auto factor = isTwoValue (control.slider->getSliderStyle()) ? 0.46666667f : 0.7f;
+    const auto factor = control.slider->isTwoValue() ? 0.46666667f : 0.7f;
     const auto captionHeight = juce::roundToInt ((float) h * factor);
 
     // The caption starts a fifth of its height above the top edge; the parent clips that part, so

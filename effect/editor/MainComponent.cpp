@@ -1,10 +1,12 @@
 #include "effect/editor/MainComponent.h"
 
+#include "effect/editor/SliderFeel.h"
 #include "effect/editor/VornLookAndFeel.h"
 #include "effect/processor/ParameterIds.h"
 #include "effect/processor/VornAudioProcessor.h"
 
 #include "shared/editor/ComponentIgnoringRightButton.h"
+#include "shared/editor/DrawableButtonImages.h"
 
 #include "IconData.h"
 
@@ -14,10 +16,6 @@ namespace
 {
 using pluginCore::PluginSliderControl;
 using pluginCore::PluginToggleControl;
-
-// The knobs' arc: from 226 to 494 degrees clockwise from twelve o'clock, open at the bottom.
-constexpr float rotaryStartRadians = 3.9444442f;
-constexpr float rotaryEndRadians = 8.621926f;
 
 juce::Path loadIcon (const void* data, int size)
 {
@@ -42,14 +40,6 @@ juce::Colour withRgbScaled (juce::Colour c, float factor)
 {
     return juce::Colour ((juce::uint8) ((float) c.getRed() * factor), (juce::uint8) ((float) c.getGreen() * factor),
                          (juce::uint8) ((float) c.getBlue() * factor), c.getAlpha());
-}
-
-void styleSlider (juce::Slider& slider)
-{
-    slider.setNumDecimalPlacesToDisplay (2);
-    slider.setRotaryParameters (rotaryStartRadians, rotaryEndRadians, true);
-    slider.setMouseDragSensitivity (125);
-    slider.setRepaintsOnMouseActivity (true);
 }
 } // namespace
 
@@ -86,10 +76,7 @@ MainComponent::MainComponent (VornAudioProcessor& p)
 
     for (auto* control : { &modDepthKnob, &spaceMixKnob, &noiseGainKnob, &lowCutKnob, &hiCutKnob, &driveKnob,
                            &dryFader, &wetFader })
-    {
-        styleSlider (*control->slider);
-        control->slider->animator.attachTo (control->slider.get());
-    }
+        applySliderFeel (*control->slider);
 
     noiseDensitySlider.control.slider->getProperties().set ("textBoxWidthFactor", 1.5);
 
@@ -589,22 +576,7 @@ void MainComponent::setIconButtonImages (juce::DrawableButton* button, const juc
                                          const juce::Path& onPath, juce::Colour onColour, juce::Colour overColour,
                                          juce::Colour overOnColour)
 {
-    if (button == nullptr)
-        return;
-
-    const auto filled = [] (const juce::Path& path, juce::Colour colour)
-    {
-        juce::DrawablePath image;
-        image.setPath (path);
-        image.setFill (colour);
-        return image;
-    };
-
-    const auto normal = filled (offPath, offColour);
-    const auto over = filled (offPath, overColour);
-    const auto overOn = filled (onPath, overOnColour);
-    const auto on = filled (onPath, onColour);
-
-    button->setImages (&normal, &over, &on, nullptr, &on, &overOn, nullptr, nullptr);
+    if (button != nullptr)
+        pluginCore::setDrawableButtonImages (*button, offPath, offColour, onPath, onColour, overColour, overOnColour);
 }
 } // namespace bv::Vorn

@@ -68,12 +68,6 @@ bool readsTrue (const juce::Component& c, const char* key)
     return static_cast<bool> (c.getProperties()[juce::Identifier (key)]);
 }
 
-bool isRotary (juce::Slider::SliderStyle style)
-{
-    return style == juce::Slider::Rotary || style == juce::Slider::RotaryHorizontalDrag
-           || style == juce::Slider::RotaryVerticalDrag || style == juce::Slider::RotaryHorizontalVerticalDrag;
-}
-
 bool isHorizontalStyle (juce::Slider::SliderStyle style)
 {
     return style == juce::Slider::LinearHorizontal || style == juce::Slider::LinearBar
@@ -751,12 +745,10 @@ int VornLookAndFeel::getSliderThumbRadius (juce::Slider&)
 juce::Label* VornLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* box = new SliderLabelComp();
-    const auto style = slider.getSliderStyle();
-    const auto isBar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
 
     box->setTooltip (slider.getTooltip());
-    box->setJustificationType (isHorizontalStyle (style) ? juce::Justification::centredRight
-                                                         : juce::Justification::centred);
+    box->setJustificationType (slider.isHorizontal() ? juce::Justification::centredRight
+                                                     : juce::Justification::centred);
     box->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
 
     const auto text = slider.findColour (juce::Slider::textBoxTextColourId, true);
@@ -765,7 +757,7 @@ juce::Label* VornLookAndFeel::createSliderTextBox (juce::Slider& slider)
     const auto highlight = slider.findColour (juce::Slider::textBoxHighlightColourId, true);
 
     box->setColour (juce::Label::textColourId, text);
-    box->setColour (juce::Label::backgroundColourId, isBar ? juce::Colours::transparentBlack : background);
+    box->setColour (juce::Label::backgroundColourId, slider.isBar() ? juce::Colours::transparentBlack : background);
     box->setColour (juce::Label::textWhenEditingColourId, text);
     box->setColour (juce::Label::outlineColourId, outline);
     box->setColour (juce::Label::backgroundWhenEditingColourId, background);
@@ -785,7 +777,7 @@ juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slide
     const auto w = slider.getWidth(), h = slider.getHeight();
     juce::Slider::SliderLayout layout;
 
-    if (isRotary (style))
+    if (slider.isRotary())
     {
         // The value sits inside the knob's ring.
         const auto boxWidth = juce::roundToInt (0.8f * (float) w);
@@ -795,13 +787,13 @@ juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slide
         return layout;
     }
 
-    const auto horizontal = isHorizontalStyle (style);
+    const auto horizontal = slider.isHorizontal();
     const auto widthFactor = horizontal ? 0.35f * (float) static_cast<double> (slider.getProperties().getWithDefault ("textBoxWidthFactor", 1.0))
                                         : 1.0f;
     const auto heightFactor = horizontal ? 0.5f : 0.15f;
     const auto boxHeight = juce::roundToInt (heightFactor * (float) h);
     const auto position = slider.getTextBoxPosition();
-    const auto isBar = style == juce::Slider::LinearBar || style == juce::Slider::LinearBarVertical;
+    const auto isBar = slider.isBar();
     const auto hasTextBox = position != juce::Slider::NoTextBox;
 
     if (hasTextBox)
@@ -845,7 +837,7 @@ juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slide
     if (horizontal)
         bounds = { bounds.getX() + r, bounds.getY() + 2 - boxHeight / 4, juce::jmax (bounds.getWidth() - 2 * r, 0),
                    juce::jmax (bounds.getHeight() - 4, 0) };
-    else if (isVerticalStyle (style))
+    else if (slider.isVertical())
         bounds = { bounds.getX(), bounds.getY() + r, juce::jmax (bounds.getWidth(), 0),
                    juce::jmax (bounds.getHeight() - 2 * r, 0) };
 
@@ -903,13 +895,13 @@ void VornLookAndFeel::SliderLabelComp::mouseExit (const juce::MouseEvent&)
 
 void VornLookAndFeel::SliderLabelComp::mouseDown (const juce::MouseEvent& e)
 {
-    if (auto* slider = findSlider(); slider != nullptr && isRotary (slider->getSliderStyle()))
+    if (auto* slider = findSlider(); slider != nullptr && slider->isRotary())
         slider->mouseDown (e.getEventRelativeTo (slider));
 }
 
 void VornLookAndFeel::SliderLabelComp::mouseDrag (const juce::MouseEvent& e)
 {
-    if (auto* slider = findSlider(); slider != nullptr && isRotary (slider->getSliderStyle()))
+    if (auto* slider = findSlider(); slider != nullptr && slider->isRotary())
         slider->mouseDrag (e.getEventRelativeTo (slider));
 }
 
@@ -923,7 +915,7 @@ void VornLookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
     // A click without a drag edits the value in place; only then does the knob hear the release.
     juce::Label::mouseUp (e);
 
-    if (isRotary (slider->getSliderStyle()))
+    if (slider->isRotary())
     {
         slider->mouseUp (e.getEventRelativeTo (slider));
         slider->repaint();
@@ -932,7 +924,7 @@ void VornLookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
 
 void VornLookAndFeel::SliderLabelComp::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    if (auto* slider = findSlider(); slider != nullptr && isRotary (slider->getSliderStyle()))
+    if (auto* slider = findSlider(); slider != nullptr && slider->isRotary())
         slider->mouseWheelMove (e.getEventRelativeTo (slider), wheel);
 }
 
