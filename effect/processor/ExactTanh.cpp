@@ -139,11 +139,6 @@ namespace
 } // namespace
 #endif
 
-bool ExactTanh::isVectorised() noexcept
-{
-    return BV_EXACT_TANH_SSE2 != 0;
-}
-
 void ExactTanh::process (const float* in, float* out, int numSamples) noexcept
 {
     int i = 0;

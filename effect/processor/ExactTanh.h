@@ -17,8 +17,5 @@ class ExactTanh
 public:
     /** out[i] = tanh (in[i]); in and out may be the same array. */
     static void process (const float* in, float* out, int numSamples) noexcept;
-
-    /** Whether the four-at-a-time arithmetic is in use on this build. */
-    static bool isVectorised() noexcept;
 };
 } // namespace bv::Vorn

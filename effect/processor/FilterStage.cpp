@@ -14,7 +14,6 @@ namespace
 
     // The framework's ladder saturates its input harder by default; the cuts should stay clean.
     constexpr float ladderDrive = 1.0f;
-
 } // namespace
 
 FilterStage::FilterStage()
@@ -34,27 +33,16 @@ void FilterStage::prepare (double newSampleRate, int newMaximumBlockSize, int nu
     jassert (newSampleRate > 0.0 && newMaximumBlockSize > 0);
     jassert (numChannels >= 1 && numChannels <= maxChannels);
 
-    sampleRate = newSampleRate;
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
     numPreparedChannels = juce::jlimit (1, maxChannels, numChannels);
 
-    ladders.prepare (sampleRate);
-    lowCutSwitch.prepare (sampleRate);
-    highCutSwitch.prepare (sampleRate);
+    // The ladders keep their cutoffs in Hz and place them again for the new rate.
+    ladders.prepare (newSampleRate);
+    lowCutSwitch.prepare (newSampleRate);
+    highCutSwitch.prepare (newSampleRate);
 
     for (int lane = 0; lane < LadderGroup::numLanes; ++lane)
         ladders.setDrive (lane, ladderDrive);
-
-    appliedHighCutHz = limitCutoff (requestedHighCutHz);
-    appliedLowCutHz = limitCutoff (requestedLowCutHz);
-
-    for (auto lane : { highCutLeft, highCutRight })
-        ladders.setCutoffFrequencyHz (lane, appliedHighCutHz);
-
-    for (auto lane : { lowCutLeft, lowCutRight })
-        ladders.setCutoffFrequencyHz (lane, appliedLowCutHz);
-
-    ladders.reset();
 }
 
 float FilterStage::limitCutoff (float hz) noexcept
@@ -68,12 +56,9 @@ void FilterStage::setParameters (const FilterParameters& p, float resonance) noe
     highCutSwitch.set (p.hiCutEnabled);
     lowCutSwitch.set (p.lowCutEnabled);
 
-    requestedHighCutHz = p.hiCutHz;
-    requestedLowCutHz = p.lowCutHz;
-
     // A ladder given the cutoff or resonance it already has computes the same target again and
     // leaves its glide alone, so unchanged settings (most blocks) skip the exp() of each lane.
-    if (const auto hz = limitCutoff (requestedHighCutHz); hz != appliedHighCutHz)
+    if (const auto hz = limitCutoff (p.hiCutHz); hz != appliedHighCutHz)
     {
         appliedHighCutHz = hz;
 
@@ -81,7 +66,7 @@ void FilterStage::setParameters (const FilterParameters& p, float resonance) noe
             ladders.setCutoffFrequencyHz (lane, hz);
     }
 
-    if (const auto hz = limitCutoff (requestedLowCutHz); hz != appliedLowCutHz)
+    if (const auto hz = limitCutoff (p.lowCutHz); hz != appliedLowCutHz)
     {
         appliedLowCutHz = hz;
 

@@ -63,13 +63,8 @@ private:
     LadderGroup ladders;
     LadderGroup::Switch lowCutSwitch, highCutSwitch;
 
-    double sampleRate = 44100.0;
     int maximumBlockSize = 0;
     int numPreparedChannels = 0;
-
-    // What the owner asked for, so that a new sample rate can place the cutoffs again.
-    float requestedLowCutHz = 200.0f;
-    float requestedHighCutHz = 200.0f;
 
     // What the ladders were last given (the framework's 200 Hz and resonance 0 at first).
     float appliedLowCutHz = 200.0f;

@@ -181,16 +181,21 @@ forcedinline void SpaceReverb::stepControls() noexcept
         updateSize (false);
 }
 
-forcedinline void SpaceReverb::stepModulators() noexcept
+forcedinline void SpaceReverb::setModulatorRate (float rate) noexcept
 {
     // The modulators share one rate, and a rate they already have would change nothing.
-    if (const auto rate = lineModRate.getNextValue(); rate != modulatorRate)
+    if (rate != modulatorRate)
     {
         modulatorRate = rate;
 
         for (auto& modulator : lineModulators)
             modulator.setRate (rate);
     }
+}
+
+forcedinline void SpaceReverb::stepModulators() noexcept
+{
+    setModulatorRate (lineModRate.getNextValue());
 
     const auto depth = lineModDepth.getNextValue();
 
@@ -304,14 +309,7 @@ void SpaceReverb::processVectorised (float* left, float* right, int numSamples) 
 
         if (settledRate)
         {
-            if (const auto rate = lineModRate.getTargetValue(); rate != modulatorRate)
-            {
-                modulatorRate = rate;
-
-                for (auto& modulator : lineModulators)
-                    modulator.setRate (rate);
-            }
-
+            setModulatorRate (lineModRate.getTargetValue());
             SmoothedRandom::processSeveral (modulators, numLines, modulated, end - start);
         }
 

@@ -59,6 +59,7 @@ private:
     void updateSize (bool force) noexcept;
     void updateLineDelays() noexcept;
     void stepControls() noexcept;
+    void setModulatorRate (float rate) noexcept;
     void stepModulators() noexcept;
     void processVectorised (float* left, float* right, int numSamples) noexcept;
     juce::IIRCoefficients makeLowPass (float cutoffHz) const noexcept;

@@ -11,12 +11,6 @@ namespace bv::pluginCore
 {
 namespace
 {
-    bool hasExtension (const juce::File& f, const juce::String& extension)
-    {
-        return juce::File::areFileNamesCaseSensitive() ? f.getFileName().endsWith (extension)
-                                                       : f.getFileName().endsWithIgnoreCase (extension);
-    }
-
     void openSystemSaveDialog (std::unique_ptr<juce::FileChooser>& chooser, const juce::File& startFolder,
                                const juce::String& pattern, std::function<void (const juce::File&)> onChosen)
     {
@@ -229,7 +223,7 @@ void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)
     if (chosen == juce::File())
         return;
 
-    if (hasExtension (chosen, presetFileExtension))
+    if (PresetFolderWalk (presetFileExtension).hasPresetExtension (chosen))
     {
         saveChosenPreset (chosen, loadAfterSaving);
         return;
@@ -287,6 +281,7 @@ bool PresetsManager::isPresetPathAllowed (const juce::File& file) const
 
     // An existing file is taken whatever its name (presets saved without the extension are still
     // presets) as long as reading it ends; a missing one must at least be named as a preset.
-    return inside && (file.exists() ? platform::isRegularFile (file) : hasExtension (file, presetFileExtension));
+    return inside && (file.exists() ? platform::isRegularFile (file)
+                                    : PresetFolderWalk (presetFileExtension).hasPresetExtension (file));
 }
 } // namespace bv::pluginCore
