@@ -702,28 +702,6 @@ TEST (MainComponentTooltips, SlidersAndButtonsCarryTheirTooltips)
 }
 
 //==============================================================================
-namespace
-{
-vorn::test::RealtimeViolations moveEveryParameterOnAnotherThread (juce::AudioProcessor& processor, int rounds)
-{
-    vorn::test::RealtimeViolations seen;
-
-    std::thread audio ([&]
-    {
-        vorn::test::ScopedRealtimeCheck check;
-
-        for (int round = 0; round < rounds; ++round)
-            for (auto* parameter : processor.getParameters())
-                parameter->setValueNotifyingHost (round % 2 == 0 ? 0.25f : 0.75f);
-
-        seen = check.violations();
-    });
-
-    audio.join();
-    return seen;
-}
-} // namespace
-
 TEST (MainComponentRealtime, AnOpenPanelAddsNoLockAndNoAllocationToTheChangingThread)
 {
     DefaultLook look;
@@ -733,15 +711,15 @@ TEST (MainComponentRealtime, AnOpenPanelAddsNoLockAndNoAllocationToTheChangingTh
 
     // The changed flag is reported once, when it turns on; have that behind us.
     processor.presetsManager.setDirty (true);
-    moveEveryParameterOnAnotherThread (processor, 2);
+    vorn::test::moveEveryParameterOnAnotherThread (processor, 2);
 
     constexpr int rounds = 20;
-    const auto withoutPanel = moveEveryParameterOnAnotherThread (processor, rounds);
+    const auto withoutPanel = vorn::test::moveEveryParameterOnAnotherThread (processor, rounds);
 
     MainComponent panel (processor);
     panel.setSize (panelWidth, panelHeight);
     panel.timerCallback();
-    const auto withPanel = moveEveryParameterOnAnotherThread (processor, rounds);
+    const auto withPanel = vorn::test::moveEveryParameterOnAnotherThread (processor, rounds);
 
     EXPECT_EQ (withPanel.allocations, withoutPanel.allocations) << vorn::test::describe (withPanel);
     EXPECT_EQ (withPanel.deallocations, withoutPanel.deallocations) << vorn::test::describe (withPanel);
