@@ -14,6 +14,12 @@ namespace vorn::test
     as in the product editor. */
 using ScopedVornLook = ScopedDefaultLook<bv::Vorn::VornLookAndFeel>;
 
+/** The product look when it is the process's default look-and-feel, else nullptr. */
+inline bv::Vorn::VornLookAndFeel* defaultVornLook()
+{
+    return dynamic_cast<bv::Vorn::VornLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+}
+
 /** Whether two colours agree on every channel within a tolerance (antialiasing and the blending of
     translucent layers round differently by a step or two). */
 inline ::testing::AssertionResult coloursNear (juce::Colour actual, juce::uint32 expectedArgb, int tolerance = 1)
