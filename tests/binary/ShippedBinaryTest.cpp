@@ -8,6 +8,8 @@
 #include "TestSignals.h"
 #include "XScreen.h"
 
+#include "../editor/LookImages.h"
+
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -466,21 +468,6 @@ TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
     vorn::test::pumpMessageLoop (50);
 }
 
-/** Writes a picture of what the test saw into the folder named by VORN_TEST_PNG_DIR, when set. */
-void savePngIfAsked (const juce::Image& image, const juce::String& name)
-{
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("VORN_TEST_PNG_DIR", {});
-
-    if (folder.isEmpty() || ! image.isValid())
-        return;
-
-    const auto file = juce::File (folder).getChildFile (name + ".png");
-    file.deleteFile();
-
-    if (auto out = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *out);
-}
-
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
 {
     int count = 0;
@@ -554,7 +541,7 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
     juce::Image before;
     waitUntil ([&] { before = screen.grab (window); return showsTheProduct (before); });
     ASSERT_TRUE (before.isValid());
-    savePngIfAsked (before, "shipped-" + formatName (GetParam()) + "-editor");
+    vorn::test::savePngIfAsked (before, "shipped-" + formatName (GetParam()) + "-editor");
 
     // The header and panel greys, and the High Cut dial's full pink arc at its default.
     EXPECT_EQ (before.getPixelAt (250, 10), headerGrey);
@@ -587,7 +574,7 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
 
     juce::Image after;
     waitUntil ([&] { after = screen.grab (window); return countNear (after, driveDial, pink, 10) > drivePinkBefore + 200; });
-    savePngIfAsked (after, "shipped-" + formatName (GetParam()) + "-editor-after-drag");
+    vorn::test::savePngIfAsked (after, "shipped-" + formatName (GetParam()) + "-editor-after-drag");
     EXPECT_GT (countNear (after, driveDial, pink, 10), drivePinkBefore + 200) << "the dial shows it";
 
     // The pointer leaves the window before it closes.

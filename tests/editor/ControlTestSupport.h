@@ -1,11 +1,14 @@
 #pragma once
 
+#include "RealtimeGuard.h"
+
 #include "effect/processor/VornAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace vorn::test
@@ -127,4 +130,25 @@ struct SpiedProcessor
     bv::Vorn::VornAudioProcessor processor;
     HostSpy host;
 };
+
+/** Moves every parameter on a thread of its own, as automation on the audio thread does, and
+    returns what that thread did that an audio callback must not do. */
+inline RealtimeViolations moveEveryParameterOnAnotherThread (juce::AudioProcessor& processor, int rounds)
+{
+    RealtimeViolations seen;
+
+    std::thread audio ([&]
+    {
+        ScopedRealtimeCheck check;
+
+        for (int round = 0; round < rounds; ++round)
+            for (auto* parameter : processor.getParameters())
+                parameter->setValueNotifyingHost (round % 2 == 0 ? 0.25f : 0.75f);
+
+        seen = check.violations();
+    });
+
+    audio.join();
+    return seen;
+}
 } // namespace vorn::test

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace vorn::test;
 using bv::pluginCore::AnimatedTextButton;
 using bv::pluginCore::PluginSliderControl;
@@ -79,27 +77,6 @@ struct ControlsForEveryParameter
     juce::OwnedArray<PluginToggleControl> toggles;
     juce::OwnedArray<TabAttachment> tabs;
 };
-
-// Moves every parameter on a thread of its own, as automation on the audio thread does, and
-// returns what that thread did that an audio callback must not do.
-RealtimeViolations moveEveryParameterOnAnotherThread (juce::AudioProcessor& processor, int rounds)
-{
-    RealtimeViolations seen;
-
-    std::thread audio ([&]
-    {
-        ScopedRealtimeCheck check;
-
-        for (int round = 0; round < rounds; ++round)
-            for (auto* parameter : processor.getParameters())
-                parameter->setValueNotifyingHost (round % 2 == 0 ? 0.25f : 0.75f);
-
-        seen = check.violations();
-    });
-
-    audio.join();
-    return seen;
-}
 
 struct ControlsRealtime : ::testing::Test
 {

@@ -3,6 +3,7 @@
 // docs/screenshot.png, the one the README shows:
 //
 //     VORN_WRITE_SCREENSHOT=1 ./build/tests/vorn_editor_tests --gtest_filter='EditorScreenshot*'
+#include "ProcessorHarness.h"
 #include "VornLookFixture.h"
 
 #include "effect/editor/VornAudioProcessorEditor.h"
@@ -21,13 +22,6 @@
 
 namespace
 {
-void setPlain (bv::Vorn::VornAudioProcessor& processor, const juce::String& id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
 void writePng (const juce::Image& image, const juce::File& file)
 {
     file.getParentDirectory().createDirectory();
@@ -50,16 +44,16 @@ TEST (EditorScreenshot, DefaultSizeInTheProductColours)
 
     // A setting a user might dial in: some wobble, a little room, tape hiss, warmth, a band limit.
     namespace ids = bv::Vorn::ParamIds;
-    setPlain (processor, ids::modDepth, 35.0f);
-    setPlain (processor, ids::modSpeed, 1.2f);
-    setPlain (processor, ids::modWave, 30.0f);
-    setPlain (processor, ids::spaceMix, 25.0f);
-    setPlain (processor, ids::spaceSize, 60.0f);
-    setPlain (processor, ids::noiseModeParamID, 1.0f);
-    setPlain (processor, ids::noiseGain, -30.0f);
-    setPlain (processor, ids::drive, 40.0f);
-    setPlain (processor, ids::lowCut, 80.0f);
-    setPlain (processor, ids::hiCut, 9000.0f);
+    vorn::test::setParameter (processor, ids::modDepth, 35.0f);
+    vorn::test::setParameter (processor, ids::modSpeed, 1.2f);
+    vorn::test::setParameter (processor, ids::modWave, 30.0f);
+    vorn::test::setParameter (processor, ids::spaceMix, 25.0f);
+    vorn::test::setParameter (processor, ids::spaceSize, 60.0f);
+    vorn::test::setParameter (processor, ids::noiseModeParamID, 1.0f);
+    vorn::test::setParameter (processor, ids::noiseGain, -30.0f);
+    vorn::test::setParameter (processor, ids::drive, 40.0f);
+    vorn::test::setParameter (processor, ids::lowCut, 80.0f);
+    vorn::test::setParameter (processor, ids::hiCut, 9000.0f);
 
     std::unique_ptr<bv::Vorn::VornAudioProcessorEditor> editor (
         dynamic_cast<bv::Vorn::VornAudioProcessorEditor*> (processor.createEditor()));

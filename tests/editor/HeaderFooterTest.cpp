@@ -4,6 +4,7 @@
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 #include "ProcessorHarness.h"
+#include "ScopedDefaultLook.h"
 
 #include "shared/editor/DrawableButtonImages.h"
 #include "shared/editor/LookAndFeel.h"
@@ -20,13 +21,6 @@ using bv::pluginCore::TooltipDisplayComponent;
 namespace
 {
 using Box = juce::Rectangle<int>;
-
-struct ScopedLibraryLook
-{
-    ScopedLibraryLook() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    ~ScopedLibraryLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-    bv::pluginCore::LookAndFeel lookAndFeel;
-};
 
 /** Whether some pixel of the area has this colour, give or take a little rounding. */
 bool hasColourIn (const juce::Image& image, Box area, juce::Colour colour)
@@ -62,7 +56,7 @@ struct HeaderTest : ::testing::Test
 {
     HeaderTest() { processor.addParameterListeners(); }
 
-    ScopedLibraryLook look;
+    vorn::test::ScopedLibraryLook look;
     bv::Vorn::VornAudioProcessor processor;
     PluginHeaderComponent header { processor.presetsManager, &processor.undoManager };
     vorn::test::MouseDriver mouse;
@@ -199,7 +193,7 @@ TEST (FrameColours, LibraryDefaults)
 
 TEST (FooterColours, BackgroundGoesToTheTooltipLineAndTextToTheLabel)
 {
-    ScopedLibraryLook look;
+    vorn::test::ScopedLibraryLook look;
     PluginFooterComponent footer;
     footer.setSize (400, 40);
 

@@ -19,15 +19,7 @@ struct LabelledSliderPanel : public ::testing::Test
     LabelledSliderPanel()
     {
         panel.setSize (600, 300);
-        window = std::make_unique<look::ScopedDesktopWindow> (panel);
-        look::moveAway (panel);
-    }
-
-    ~LabelledSliderPanel() override
-    {
-        look::moveAway (panel);
-        sliders.clear();
-        window.reset();
+        window = std::make_unique<look::ShownPanel> (panel);
     }
 
     LabelledSlider& addSlider (const juce::String& id, const juce::String& caption, juce::Rectangle<int> bounds)
@@ -71,8 +63,8 @@ struct LabelledSliderPanel : public ::testing::Test
     ScopedVornLook look;
     bv::Vorn::VornAudioProcessor processor;
     juce::Component panel;
-    std::unique_ptr<look::ScopedDesktopWindow> window;
     std::vector<std::unique_ptr<LabelledSlider>> sliders;
+    std::unique_ptr<look::ShownPanel> window;
 };
 
 int lightPixels (const juce::Image& image, juce::Rectangle<int> area)

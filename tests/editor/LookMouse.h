@@ -33,4 +33,17 @@ inline void click (juce::Component& c, juce::Point<float> local)
 
 inline void wheel (juce::Component& c, juce::Point<float> local, float deltaY) { mouse().wheel (c, local, deltaY); }
 inline void moveAway (juce::Component& c) { mouse().moveAway (c); }
+
+/** A panel shown in a window of the display for as long as this lives, with the pointer away from
+    it when it opens and again before it closes, so no hover lingers into the next test. Declared
+    after what the panel holds, it goes first. */
+class ShownPanel
+{
+public:
+    explicit ShownPanel (juce::Component& panel) : window (panel) { moveAway (panel); }
+    ~ShownPanel() { moveAway (window.content); }
+
+private:
+    ScopedDesktopWindow window;
+};
 } // namespace vorn::test::look

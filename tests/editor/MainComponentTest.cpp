@@ -5,9 +5,9 @@
 #include "LookImages.h"
 #include "MouseDriver.h"
 #include "RealtimeGuard.h"
+#include "VornLookFixture.h"
 
 #include "effect/editor/MainComponent.h"
-#include "effect/editor/VornLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@ using bv::pluginCore::PluginSliderControl;
 using bv::pluginCore::PluginToggleControl;
 using bv::Vorn::MainComponent;
 using vorn::test::MouseDriver;
+using vorn::test::ScopedVornLook;
 using vorn::test::SpiedProcessor;
 using vorn::test::TestWindow;
 
@@ -24,15 +25,6 @@ namespace
 {
 constexpr int panelWidth = 1150;
 constexpr int panelHeight = 385;
-
-/** Makes the product look the default while alive, as the editor does before it builds the panel. */
-struct DefaultLook
-{
-    DefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-    ~DefaultLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    bv::Vorn::VornLookAndFeel look;
-};
 
 /** A panel of the editor's default size with its first refresh behind it. */
 struct PanelFixture : ::testing::Test
@@ -43,9 +35,9 @@ struct PanelFixture : ::testing::Test
         panel.timerCallback();
     }
 
-    juce::Colour lookColour (int id) const { return look.look.findColour (id); }
+    juce::Colour lookColour (int id) const { return look.lf.findColour (id); }
 
-    DefaultLook look;
+    ScopedVornLook look;
     SpiedProcessor p;
     MainComponent panel { p.processor };
 };
@@ -664,13 +656,13 @@ TEST (MainComponentColours, APanelBuiltUnderTheProductLookTakesItsBackgroundAtOn
 
     {
         // No look-and-feel change reaches a panel built while the product look is the default.
-        DefaultLook look;
+        ScopedVornLook look;
         MainComponent panel (p.processor);
-        EXPECT_EQ (panel.backgroundColour, look.look.backgroundColour);
+        EXPECT_EQ (panel.backgroundColour, look.lf.backgroundColour);
 
         panel.setSize (panelWidth, panelHeight);
         const auto image = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
-        EXPECT_EQ (image.getPixelAt (440, 5).getARGB(), look.look.backgroundColour.getARGB());
+        EXPECT_EQ (image.getPixelAt (440, 5).getARGB(), look.lf.backgroundColour.getARGB());
     }
 
     // Any other look keeps the panel's own grey.
@@ -680,7 +672,7 @@ TEST (MainComponentColours, APanelBuiltUnderTheProductLookTakesItsBackgroundAtOn
 
 TEST (MainComponentTooltips, SlidersAndButtonsCarryTheirTooltips)
 {
-    DefaultLook look;
+    ScopedVornLook look;
     SpiedProcessor p;
     MainComponent panel (p.processor);
 
@@ -702,46 +694,24 @@ TEST (MainComponentTooltips, SlidersAndButtonsCarryTheirTooltips)
 }
 
 //==============================================================================
-namespace
-{
-vorn::test::RealtimeViolations moveEveryParameterOnAnotherThread (juce::AudioProcessor& processor, int rounds)
-{
-    vorn::test::RealtimeViolations seen;
-
-    std::thread audio ([&]
-    {
-        vorn::test::ScopedRealtimeCheck check;
-
-        for (int round = 0; round < rounds; ++round)
-            for (auto* parameter : processor.getParameters())
-                parameter->setValueNotifyingHost (round % 2 == 0 ? 0.25f : 0.75f);
-
-        seen = check.violations();
-    });
-
-    audio.join();
-    return seen;
-}
-} // namespace
-
 TEST (MainComponentRealtime, AnOpenPanelAddsNoLockAndNoAllocationToTheChangingThread)
 {
-    DefaultLook look;
+    ScopedVornLook look;
     bv::Vorn::VornAudioProcessor processor;
     processor.addParameterListeners();
     processor.prepareToPlay (48000.0, 256);
 
     // The changed flag is reported once, when it turns on; have that behind us.
     processor.presetsManager.setDirty (true);
-    moveEveryParameterOnAnotherThread (processor, 2);
+    vorn::test::moveEveryParameterOnAnotherThread (processor, 2);
 
     constexpr int rounds = 20;
-    const auto withoutPanel = moveEveryParameterOnAnotherThread (processor, rounds);
+    const auto withoutPanel = vorn::test::moveEveryParameterOnAnotherThread (processor, rounds);
 
     MainComponent panel (processor);
     panel.setSize (panelWidth, panelHeight);
     panel.timerCallback();
-    const auto withPanel = moveEveryParameterOnAnotherThread (processor, rounds);
+    const auto withPanel = vorn::test::moveEveryParameterOnAnotherThread (processor, rounds);
 
     EXPECT_EQ (withPanel.allocations, withoutPanel.allocations) << vorn::test::describe (withPanel);
     EXPECT_EQ (withPanel.deallocations, withoutPanel.deallocations) << vorn::test::describe (withPanel);

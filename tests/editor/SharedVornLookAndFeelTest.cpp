@@ -1,22 +1,17 @@
 // The process-wide Vorn look: made the default by the first holder, kept while any holder lives,
 // reset and destroyed with the last.
-#include <gtest/gtest.h>
+#include "VornLookFixture.h"
 
 #include "effect/editor/SharedVornLookAndFeel.h"
 
 #include <memory>
 
 using bv::Vorn::SharedVornLookAndFeel;
-using bv::Vorn::VornLookAndFeel;
+using vorn::test::defaultVornLook;
 
 namespace
 {
 using Holder = juce::SharedResourcePointer<SharedVornLookAndFeel>;
-
-const VornLookAndFeel* defaultVornLook()
-{
-    return dynamic_cast<const VornLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
-}
 } // namespace
 
 TEST (SharedVornLookAndFeel, DefaultWhileAnyHolderLives)

@@ -2,6 +2,7 @@
 // shows, and that it lays its text out again only when something changed.
 #include "LookImages.h"
 #include "MouseDriver.h"
+#include "ScopedDefaultLook.h"
 
 #include "shared/editor/LookAndFeel.h"
 #include "shared/editor/TooltipDisplayComponent.h"
@@ -77,14 +78,6 @@ struct EditorWindow : juce::Component
     juce::TextButton first { "first" }, second { "second" }, plain { "plain" };
 };
 
-/** The library look-and-feel as the default one while it exists. */
-struct ScopedLibraryLook
-{
-    ScopedLibraryLook() { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
-    ~ScopedLibraryLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-    bv::pluginCore::LookAndFeel lookAndFeel;
-};
-
 struct TooltipLineTest : ::testing::Test
 {
     void hover (juce::Component& c)
@@ -97,7 +90,7 @@ struct TooltipLineTest : ::testing::Test
     void markLayout() { editor.line.attributedText.setText ("(unchanged)"); }
     bool laidOutAgain() const { return editor.line.attributedText.getText() != "(unchanged)"; }
 
-    ScopedLibraryLook look;
+    vorn::test::ScopedLibraryLook look;
     bv::platform::HostForeground::ScopedAnswer hostInFront { true };
     EditorWindow editor;
     vorn::test::TestWindow window { editor, { 40, 40 } };

@@ -4,6 +4,7 @@
 
 #include "LookImages.h"
 #include "MouseDriver.h"
+#include "ScopedDefaultLook.h"
 
 #include "shared/editor/LookAndFeel.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
@@ -16,10 +17,7 @@ namespace
 {
 struct WithLibraryLook : ::testing::Test
 {
-    WithLibraryLook() { juce::LookAndFeel::setDefaultLookAndFeel (&look); }
-    ~WithLibraryLook() override { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
-
-    bv::pluginCore::LookAndFeel look;
+    vorn::test::ScopedLibraryLook look;
 };
 
 using ChangeLogWindow = WithLibraryLook;
@@ -45,7 +43,7 @@ TEST_F (ChangeLogWindow, LayoutAtTheDefaultEditorSize)
     EXPECT_EQ (close.getY(), 330);
     EXPECT_EQ (close.getHeight(), 32);
     // Wide enough for its text at the full font height (0.7 of the row), plus a row height.
-    EXPECT_EQ (close.getWidth(), look.textFont.withHeight (0.7f * 32).getStringWidth ("close") + 32);
+    EXPECT_EQ (close.getWidth(), look.lf.textFont.withHeight (0.7f * 32).getStringWidth ("close") + 32);
 
     const auto proceed = window.proceedButton.getBounds();
     EXPECT_EQ (proceed.getRight(), close.getX() - 32) << "one row height before the close button";

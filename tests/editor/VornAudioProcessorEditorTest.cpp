@@ -13,7 +13,7 @@
 
 using bv::Vorn::VornAudioProcessor;
 using bv::Vorn::VornAudioProcessorEditor;
-using bv::Vorn::VornLookAndFeel;
+using vorn::test::defaultVornLook;
 
 namespace
 {
@@ -27,11 +27,6 @@ struct QuietProcessor : VornAudioProcessor
 std::unique_ptr<VornAudioProcessorEditor> openEditor (VornAudioProcessor& processor)
 {
     return std::unique_ptr<VornAudioProcessorEditor> (dynamic_cast<VornAudioProcessorEditor*> (processor.createEditor()));
-}
-
-VornLookAndFeel* defaultVornLook()
-{
-    return dynamic_cast<VornLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
 }
 
 /** Counts a region's pixels of exactly one colour. */

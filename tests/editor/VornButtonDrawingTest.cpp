@@ -22,14 +22,7 @@ struct ButtonPanel : public ::testing::Test
     ButtonPanel()
     {
         panel.setSize (400, 200);
-        window = std::make_unique<look::ScopedDesktopWindow> (panel);
-        look::moveAway (panel);
-    }
-
-    ~ButtonPanel() override
-    {
-        look::moveAway (panel);
-        window.reset();
+        window = std::make_unique<look::ShownPanel> (panel);
     }
 
     template <typename ComponentType>
@@ -44,8 +37,8 @@ struct ButtonPanel : public ::testing::Test
 
     ScopedVornLook look;
     juce::Component panel;
-    std::unique_ptr<look::ScopedDesktopWindow> window;
     std::vector<std::unique_ptr<juce::Component>> owned;
+    std::unique_ptr<look::ShownPanel> window;
 };
 
 juce::Image snapshot (juce::Component& c, const juce::String& name, float scale = 1.0f)

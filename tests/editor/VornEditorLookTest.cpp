@@ -11,14 +11,10 @@
 using bv::Vorn::VornAudioProcessor;
 using bv::Vorn::VornAudioProcessorEditor;
 using bv::Vorn::VornLookAndFeel;
+using vorn::test::defaultVornLook;
 
 namespace
 {
-VornLookAndFeel* defaultVornLook()
-{
-    return dynamic_cast<VornLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
-}
-
 template <typename ComponentType>
 ComponentType* findFirst (juce::Component& root)
 {

@@ -4,20 +4,21 @@
 // test (as the product editor does), and pixel comparisons.
 #include <gtest/gtest.h>
 
+#include "ScopedDefaultLook.h"
+
 #include "effect/editor/VornLookAndFeel.h"
 
 namespace vorn::test
 {
-/** The product look, made the default look-and-feel so every component built inside the scope
-    draws with it from the start (value boxes included), as in the product editor. Declare it
-    before the components of a test, so they go first. */
-struct ScopedVornLook
-{
-    ScopedVornLook() { juce::LookAndFeel::setDefaultLookAndFeel (&lf); }
-    ~ScopedVornLook() { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+/** The product look, made the default look-and-feel for the scope of a test (value boxes included),
+    as in the product editor. */
+using ScopedVornLook = ScopedDefaultLook<bv::Vorn::VornLookAndFeel>;
 
-    bv::Vorn::VornLookAndFeel lf;
-};
+/** The product look when it is the process's default look-and-feel, else nullptr. */
+inline bv::Vorn::VornLookAndFeel* defaultVornLook()
+{
+    return dynamic_cast<bv::Vorn::VornLookAndFeel*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+}
 
 /** Whether two colours agree on every channel within a tolerance (antialiasing and the blending of
     translucent layers round differently by a step or two). */

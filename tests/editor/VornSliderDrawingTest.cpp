@@ -54,20 +54,13 @@ struct KnobPanel : public ::testing::Test
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.setBounds (10, 10, 126, 126);
         panel.addAndMakeVisible (knob);
-        window = std::make_unique<look::ScopedDesktopWindow> (panel);
-        look::moveAway (panel);
-    }
-
-    ~KnobPanel() override
-    {
-        look::moveAway (panel);
-        window.reset();
+        window = std::make_unique<look::ShownPanel> (panel);
     }
 
     ScopedVornLook look;
     juce::Component panel;
     juce::Slider knob;
-    std::unique_ptr<look::ScopedDesktopWindow> window;
+    std::unique_ptr<look::ShownPanel> window;
 };
 } // namespace
 
@@ -271,20 +264,13 @@ struct LinearPanel : public ::testing::Test
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider.setBounds (10, 10, 200, 25);
         panel.addAndMakeVisible (slider);
-        window = std::make_unique<look::ScopedDesktopWindow> (panel);
-        look::moveAway (panel);
-    }
-
-    ~LinearPanel() override
-    {
-        look::moveAway (panel);
-        window.reset();
+        window = std::make_unique<look::ShownPanel> (panel);
     }
 
     ScopedVornLook look;
     juce::Component panel;
     juce::Slider slider;
-    std::unique_ptr<look::ScopedDesktopWindow> window;
+    std::unique_ptr<look::ShownPanel> window;
 };
 } // namespace
 

@@ -24,14 +24,7 @@ struct ValueBoxPanel : public ::testing::Test
         knob.setBounds (10, 10, 126, 126);
         attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.parameters, "dry", knob);
         panel.addAndMakeVisible (knob);
-        window = std::make_unique<look::ScopedDesktopWindow> (panel);
-        look::moveAway (panel);
-    }
-
-    ~ValueBoxPanel() override
-    {
-        look::moveAway (panel);
-        window.reset();
+        window = std::make_unique<look::ShownPanel> (panel);
     }
 
     VornLookAndFeel::SliderLabelComp& box()
@@ -50,7 +43,7 @@ struct ValueBoxPanel : public ::testing::Test
     juce::Component panel;
     juce::Slider knob;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
-    std::unique_ptr<look::ScopedDesktopWindow> window;
+    std::unique_ptr<look::ShownPanel> window;
 };
 } // namespace
 

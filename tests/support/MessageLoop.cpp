@@ -2,6 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 // The framework's own single-message dispatch (its modal loops are switched off in plug-ins, and
 // with them the public way to run the loop for a while).
 namespace juce
@@ -18,5 +21,25 @@ void pumpMessageLoop (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+
+void pumpMessageLoopUntil (const std::function<bool()>& done, const char* what, const std::function<void()>& eachTurn)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+        {
+            std::fprintf (stderr, "hung while waiting for %s\n", what);
+            std::fflush (stderr);
+            std::_Exit (1);
+        }
+
+        if (eachTurn)
+            eachTurn();
+
+        pumpMessageLoop (1);
+    }
 }
 } // namespace vorn::test

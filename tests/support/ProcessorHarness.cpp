@@ -1,5 +1,7 @@
 #include "ProcessorHarness.h"
 
+#include <gtest/gtest.h>
+
 namespace vorn::test
 {
 void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value)
@@ -13,7 +15,7 @@ void setParameter (juce::AudioProcessor& processor, const juce::String& id, floa
         }
     }
 
-    jassertfalse;
+    ADD_FAILURE() << "no parameter " << id;
 }
 
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,

@@ -6,7 +6,8 @@
 
 namespace vorn::test
 {
-/** Sets a parameter of the processor to a value in its own units (dB, Hz, %, index, 0/1). */
+/** Sets a parameter of the processor to a value in its own units (dB, Hz, %, index, 0/1). An
+    identifier the processor does not have fails the test. */
 void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value);
 
 /** Feeds the input through the processor in blocks of the given sizes (cycled), like a host, and

@@ -10,14 +10,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <thread>
 
 namespace
 {
 using bv::pluginCore::PresetsManager;
+using vorn::test::pumpMessageLoopUntil;
 
 /** Takes its time, as a listener that repaints would, and notes every call made off the message
     thread or while another call was still running. */
@@ -55,29 +53,6 @@ struct SlowListener : PresetsManager::Listener
     std::atomic<bool> lastDirty { false };
     juce::Array<juce::File> loadedFiles; // written on the message thread only, if all is well
 };
-
-/** Runs the message loop until the condition holds. A run that does not get there within a minute
-    has hung: it is reported and the process ends, since the stuck threads cannot be joined. */
-template <typename Condition>
-void pumpUntil (Condition&& done, const char* what, std::function<void()> eachTurn = {})
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            std::fprintf (stderr, "hung while waiting for %s\n", what);
-            std::fflush (stderr);
-            std::_Exit (1);
-        }
-
-        if (eachTurn)
-            eachTurn();
-
-        vorn::test::pumpMessageLoop (1);
-    }
-}
 
 /** A host state that names a current preset and says it is unchanged, so that every application
     clears the changed flag that the automation keeps setting. */
@@ -144,23 +119,23 @@ TEST (ListenerThreads, StateAppliedOnAHostThreadWhileAutomationRunsReachesListen
         destroyed = true;
     });
 
-    pumpUntil ([&] { return built.load(); }, "the processor");
+    pumpMessageLoopUntil ([&] { return built.load(); }, "the processor");
     processor->presetsManager.listeners.add (&listener);
     listening = true;
 
     // Meanwhile the user turns a knob in the editor now and then.
     auto* wet = processor->parameters.getParameter ("wet");
     int turn = 0;
-    pumpUntil ([&] { return statesApplied.load(); }, "the states",
-               [&] { wet->setValueNotifyingHost ((float) (++turn % 10) / 10.0f); });
+    pumpMessageLoopUntil ([&] { return statesApplied.load(); }, "the states",
+                          [&] { wet->setValueNotifyingHost ((float) (++turn % 10) / 10.0f); });
 
     // What the flag says now reaches the listener within a few timer periods.
     const bool finalDirty = processor->presetsManager.dirty.load();
-    pumpUntil ([&] { return listener.lastDirty == finalDirty; }, "the last change");
+    pumpMessageLoopUntil ([&] { return listener.lastDirty == finalDirty; }, "the last change");
 
     processor->presetsManager.listeners.remove (&listener);
     released = true;
-    pumpUntil ([&] { return destroyed.load(); }, "the processor's destruction");
+    pumpMessageLoopUntil ([&] { return destroyed.load(); }, "the processor's destruction");
     host.join();
 
     EXPECT_EQ (listener.callsOffMessageThread.load(), 0);
@@ -202,15 +177,15 @@ TEST (ListenerThreads, PresetLoadedOnAHostThreadIsReportedOnTheMessageThread)
         destroyed = true;
     });
 
-    pumpUntil ([&] { return built.load(); }, "the processor");
+    pumpMessageLoopUntil ([&] { return built.load(); }, "the processor");
     processor->presetsManager.listeners.add (&listener);
     listening = true;
 
-    pumpUntil ([&] { return applied.load() && listener.loadedFiles.size() > 0; }, "the load");
+    pumpMessageLoopUntil ([&] { return applied.load() && listener.loadedFiles.size() > 0; }, "the load");
 
     processor->presetsManager.listeners.remove (&listener);
     released = true;
-    pumpUntil ([&] { return destroyed.load(); }, "the processor's destruction");
+    pumpMessageLoopUntil ([&] { return destroyed.load(); }, "the processor's destruction");
     host.join();
 
     EXPECT_EQ (listener.loadedFiles, juce::Array<juce::File> { preset });

@@ -9,14 +9,13 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <future>
 #include <thread>
 
 namespace
 {
 using bv::pluginCore::MessageThreadHold;
+using vorn::test::pumpMessageLoopUntil;
 
 /** Reads what the editor reads, on the message thread, every millisecond, taking its time. */
 struct EditorLikeReader : juce::Timer
@@ -71,23 +70,6 @@ juce::MemoryBlock stateWith (bv::Vorn::VornAudioProcessor& processor, float driv
     juce::AudioProcessor::copyXmlToBinary (*xml, blob);
     return blob;
 }
-
-template <typename Condition>
-void pumpUntil (Condition&& done, const char* what)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-        {
-            std::fprintf (stderr, "hung while waiting for %s\n", what);
-            std::_Exit (1);
-        }
-
-        vorn::test::pumpMessageLoop (1);
-    }
-}
 } // namespace
 
 TEST (MessageThreadHold, StateSavedAndRestoredOnAHostThreadNeverRunsAlongsideTheMessageThread)
@@ -115,7 +97,7 @@ TEST (MessageThreadHold, StateSavedAndRestoredOnAHostThreadNeverRunsAlongsideThe
         done = true;
     });
 
-    pumpUntil ([&] { return done.load(); }, "the host thread's states");
+    pumpMessageLoopUntil ([&] { return done.load(); }, "the host thread's states");
     host.join();
     processor.parameters.removeParameterListener ("drive", &probe);
 
@@ -146,7 +128,7 @@ TEST (MessageThreadHold, HoldsTheMessageThreadFromAnotherThreadWhileItLives)
         release = true;
     });
 
-    pumpUntil ([&] { return messageRan.load(); }, "the posted message");
+    pumpMessageLoopUntil ([&] { return messageRan.load(); }, "the posted message");
     other.join();
     EXPECT_TRUE (holding.load());
     EXPECT_FALSE (ranWhileHeld.load());
