@@ -82,7 +82,9 @@ TEST (LockFreeAsyncUpdater, OneSharedTimerDeliversEveryRequest)
     EXPECT_EQ (LockFreeAsyncUpdater::getNumPolledUpdaters(), before);
 
     if (before == 0)
+    {
         EXPECT_FALSE (LockFreeAsyncUpdater::isPolling()) << "the timer stops when the last updater goes";
+    }
 }
 
 TEST (LockFreeAsyncUpdater, TheTimerItselfDeliversARequest)
@@ -114,7 +116,7 @@ TEST (LockFreeAsyncUpdater, AnUpdateMayDestroyUpdatersBeforeAndAfterIt)
 
     LockFreeAsyncUpdater::pollAll();
 
-    for (size_t i : { 1, 3, 5 })
+    for (size_t i : { 1u, 3u, 5u })
         EXPECT_EQ (updaters[i].updates, 1) << "updater " << i << " is still polled";
 
     EXPECT_FALSE (updaters.exists (0));
