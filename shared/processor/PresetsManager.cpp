@@ -6,19 +6,22 @@
 #include "SafeXml.h"
 
 #include "../platform/FileChecks.h"
+#include "../platform/SystemSaveDialog.h"
 
 namespace bv::pluginCore
 {
 namespace
 {
     void openSystemSaveDialog (std::unique_ptr<juce::FileChooser>& chooser, const juce::File& startFolder,
-                               const juce::String& pattern, std::function<void (const juce::File&)> onChosen)
+                               const juce::String& proposedName, const juce::String& pattern,
+                               std::function<void (const juce::File&)> onChosen)
     {
         // A new dialog replaces, and so closes, the previous one.
-        chooser = std::make_unique<juce::FileChooser> ("save...", startFolder, pattern, true);
-        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [callback = std::move (onChosen)] (const juce::FileChooser& fc) { callback (fc.getResult()); });
+        chooser.reset();
+        chooser = platform::SystemSaveDialog::launch ("save...", startFolder, proposedName, pattern,
+                                                      juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                          | juce::FileBrowserComponent::warnAboutOverwriting,
+                                                      [callback = std::move (onChosen)] (const juce::FileChooser& fc) { callback (fc.getResult()); });
     }
 } // namespace
 
@@ -77,7 +80,7 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
 
     saveDialog = [this] (const juce::File& folder, const juce::String& pattern, std::function<void (const juce::File&)> onChosen)
     {
-        openSystemSaveDialog (fileChooser, folder, pattern, std::move (onChosen));
+        openSystemSaveDialog (fileChooser, folder, getProposedPresetName(), pattern, std::move (onChosen));
     };
 
     askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
@@ -164,6 +167,9 @@ void PresetsManager::reportChanges()
 }
 
 //==============================================================================
+// GCC 12 takes the framework's listener iterator, which unlinks itself on leaving, for a dangling
+// pointer.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 bool PresetsManager::loadPreset (const juce::File& file)
 {
     const auto xml = SafeXml::parseFile (file);
@@ -191,6 +197,7 @@ bool PresetsManager::loadPreset (const juce::File& file)
 
     return true;
 }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 bool PresetsManager::savePreset (const juce::File& file, bool loadAfterSaving)
 {
@@ -216,6 +223,11 @@ void PresetsManager::savePresetAs (bool loadAfterSaving)
 
     saveDialog (startFolder, "*" + presetFileExtension,
                 [this, loadAfterSaving] (const juce::File& chosen) { saveChosenFile (chosen, loadAfterSaving); });
+}
+
+juce::String PresetsManager::getProposedPresetName() const
+{
+    return (currentPresetFile != juce::File() ? currentPresetFile : initPresetFile).getFileNameWithoutExtension();
 }
 
 void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)

@@ -108,6 +108,9 @@ private:
     void saveChosenFile (juce::File chosen, bool loadAfterSaving);
     void saveChosenPreset (const juce::File& preset, bool loadAfterSaving);
 
+    /** The name the save dialog proposes: the current preset's, else the initial preset's. */
+    juce::String getProposedPresetName() const;
+
     // What the listeners were last told; read and written on the message thread only.
     std::atomic<bool> reportedDirty { false };
 
