@@ -41,6 +41,15 @@ case "$action" in
     run)
         install_missing
         build
+        # The factory Init preset goes where an installed Vorn reads it, as `cmake --install` puts
+        # it (the install's presets component: <VORN_SYSTEM_DATA_DIR>/Belvik/Vorn/presets).
+        init_preset="$(sed -n 's/^VORN_SYSTEM_DATA_DIR:PATH=//p' "$build_dir/CMakeCache.txt")/Belvik/Vorn/presets/Init.bvpreset"
+        if ! cmp -s "$build_dir/presets/Init.bvpreset" "$init_preset"; then
+            echo "Installing the factory Init preset: $init_preset"
+            as_root cmake --install "$build_dir" --component presets
+            # Under sudo the install's list of what it wrote would stay root's, in the builder's folder.
+            [ "$(id -u)" -eq 0 ] || as_root chown "$(id -u):$(id -g)" "$build_dir/install_manifest_presets.txt"
+        fi
         if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
             exec "$artefacts/Standalone/Vorn"
         fi

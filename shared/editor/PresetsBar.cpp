@@ -37,6 +37,9 @@ PresetsBar::~PresetsBar()
 {
     presetsManager.listeners.remove (this);
     cancelPendingUpdate();
+
+    // The save dialog and its question close with the editor that asked for them.
+    presetsManager.closeDialogsOf (this);
 }
 
 //==============================================================================
@@ -220,7 +223,7 @@ void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
             break;
 
         case saveAsItemId:
-            manager.savePresetAs (true);
+            manager.savePresetAs (true, bar);
             break;
 
         case initItemId:

@@ -1,24 +1,42 @@
 #include "PresetsManager.h"
 
+#include "MessageThreadHold.h"
 #include "PluginProcessor.h"
 #include "PresetFolderWalk.h"
 #include "PresetFolders.h"
 #include "SafeXml.h"
 
 #include "../platform/FileChecks.h"
+#include "../platform/SystemSaveDialog.h"
 
 namespace bv::pluginCore
 {
 namespace
 {
-    void openSystemSaveDialog (std::unique_ptr<juce::FileChooser>& chooser, const juce::File& startFolder,
-                               const juce::String& pattern, std::function<void (const juce::File&)> onChosen)
+    /** Ends the windows that the framework's own save dialog opened over itself (its question
+        before overwriting, its new-folder box), which would otherwise outlive it. */
+    void closeWindowsOver (juce::Component* dialogWindow)
     {
-        // A new dialog replaces, and so closes, the previous one.
-        chooser = std::make_unique<juce::FileChooser> ("save...", startFolder, pattern, true);
-        chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
-                                  | juce::FileBrowserComponent::warnAboutOverwriting,
-                              [callback = std::move (onChosen)] (const juce::FileChooser& fc) { callback (fc.getResult()); });
+        auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
+
+        if (modal == nullptr || dialogWindow == nullptr || ! dialogWindow->isCurrentlyModal (false))
+            return;
+
+        juce::Array<juce::Component::SafePointer<juce::Component>> over;
+
+        for (int i = 0; i < modal->getNumModalComponents() && modal->getModalComponent (i) != dialogWindow; ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (i)))
+                over.add (alert);
+
+        // They were shown to be deleted when dismissed: the framework deletes them.
+        for (auto& window : over)
+        {
+            if (window != nullptr)
+            {
+                window->setVisible (false);
+                window->exitModalState (0);
+            }
+        }
     }
 } // namespace
 
@@ -77,7 +95,20 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
 
     saveDialog = [this] (const juce::File& folder, const juce::String& pattern, std::function<void (const juce::File&)> onChosen)
     {
-        openSystemSaveDialog (fileChooser, folder, pattern, std::move (onChosen));
+        // A new dialog replaces, and so closes, the previous one.
+        closeWindowsOver (saveDialogWindow);
+        fileChooser.reset();
+
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        const int modalBefore = modal.getNumModalComponents();
+
+        fileChooser = platform::SystemSaveDialog::launch ("save...", folder, getProposedPresetName(), pattern,
+                                                          juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                                                          [callback = std::move (onChosen)] (const juce::FileChooser& fc) { callback (fc.getResult()); });
+
+        // The framework's own dialog is a modal window; a dialog program's is none of ours.
+        saveDialogWindow = modal.getNumModalComponents() > modalBefore ? modal.getModalComponent (0) : nullptr;
     };
 
     askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
@@ -89,7 +120,6 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
             return;
         }
 
-        // The window dies with the manager, as the save dialog does.
         replaceQuestionWindow = std::make_unique<juce::AlertWindow> (
             TRANS ("File already exists"),
             TRANS ("There's already a file called: FLNM").replace ("FLNM", existing.getFullPathName()) + "\n\n"
@@ -98,12 +128,21 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
         replaceQuestionWindow->addButton (TRANS ("Overwrite"), 1, juce::KeyPress (juce::KeyPress::returnKey));
         replaceQuestionWindow->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+        // The manager keeps the window, so that it closes, unanswered, with the editor that asked
+        // or with the manager; an answer closes it at once.
         juce::WeakReference<PresetsManager> self (this);
+        juce::Component::SafePointer<juce::Component> question (replaceQuestionWindow.get());
+
         replaceQuestionWindow->enterModalState (true,
-                                                juce::ModalCallbackFunction::create ([self, answer = std::move (onAnswer)] (int result)
+                                                juce::ModalCallbackFunction::create ([self, question, answer = std::move (onAnswer)] (int result)
                                                 {
-                                                    if (self != nullptr)
-                                                        answer (result == 1);
+                                                    if (self == nullptr)
+                                                        return;
+
+                                                    if (question != nullptr && self->replaceQuestionWindow.get() == question.getComponent())
+                                                        self->replaceQuestionWindow.reset();
+
+                                                    answer (result == 1);
                                                 }),
                                                 false);
     };
@@ -114,8 +153,46 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
 PresetsManager::~PresetsManager()
 {
     ChangeReporter::release (std::move (changeReporter));
-    replaceQuestionWindow.reset();
+
+    if (isMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+    {
+        closeDialogs();
+        return;
+    }
+
+    if (fileChooser == nullptr && replaceQuestionWindow == nullptr)
+        return;
+
+    // A host may destroy the processor on a thread of its own while a dialog is open. Windows are
+    // the message thread's to delete, so the dialogs go to it; held meanwhile, it cannot be in the
+    // middle of an answer, and no later answer finds this manager.
+    const MessageThreadHold holdAnswersOff;
+    masterReference.clear();
+
+    juce::MessageManager::callAsync ([chooser = std::shared_ptr<juce::FileChooser> (fileChooser.release()),
+                                      question = std::shared_ptr<juce::AlertWindow> (replaceQuestionWindow.release()),
+                                      window = saveDialogWindow]() mutable
+    {
+        closeWindowsOver (window);
+        chooser.reset();
+        question.reset();
+    });
+}
+
+void PresetsManager::closeDialogsOf (const void* asker)
+{
+    if (asker == dialogsAsker)
+        closeDialogs();
+}
+
+void PresetsManager::closeDialogs()
+{
+    closeWindowsOver (saveDialogWindow);
     fileChooser.reset();
+
+    // Deleted, the question ends its modal state, and its answer is "do not replace".
+    replaceQuestionWindow.reset();
+    dialogsAsker = nullptr;
 }
 
 bool PresetsManager::isMessageThread() noexcept
@@ -164,6 +241,9 @@ void PresetsManager::reportChanges()
 }
 
 //==============================================================================
+// GCC 12 takes the framework's listener iterator, which unlinks itself on leaving, for a dangling
+// pointer.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdangling-pointer")
 bool PresetsManager::loadPreset (const juce::File& file)
 {
     const auto xml = SafeXml::parseFile (file);
@@ -191,6 +271,7 @@ bool PresetsManager::loadPreset (const juce::File& file)
 
     return true;
 }
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 bool PresetsManager::savePreset (const juce::File& file, bool loadAfterSaving)
 {
@@ -209,13 +290,24 @@ bool PresetsManager::savePreset (const juce::File& file, bool loadAfterSaving)
     return true;
 }
 
-void PresetsManager::savePresetAs (bool loadAfterSaving)
+void PresetsManager::savePresetAs (bool loadAfterSaving, const void* asker)
 {
     const auto startFolder = (lastSaveAsFolder != juce::File() && lastSaveAsFolder.isDirectory()) ? lastSaveAsFolder
                                                                                                  : userPresetsFolder;
 
-    saveDialog (startFolder, "*" + presetFileExtension,
-                [this, loadAfterSaving] (const juce::File& chosen) { saveChosenFile (chosen, loadAfterSaving); });
+    dialogsAsker = asker;
+    juce::WeakReference<PresetsManager> self (this);
+
+    saveDialog (startFolder, "*" + presetFileExtension, [self, loadAfterSaving] (const juce::File& chosen)
+    {
+        if (self != nullptr)
+            self->saveChosenFile (chosen, loadAfterSaving);
+    });
+}
+
+juce::String PresetsManager::getProposedPresetName() const
+{
+    return (currentPresetFile != juce::File() ? currentPresetFile : initPresetFile).getFileNameWithoutExtension();
 }
 
 void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)

@@ -50,8 +50,14 @@ public:
         nothing and returns false. */
     bool savePreset (const juce::File& file, bool loadAfterSaving);
 
-    /** Opens the save dialog; the save happens when the user has chosen a file. */
-    void savePresetAs (bool loadAfterSaving);
+    /** Opens the save dialog; the save happens when the user has chosen a file. The dialog, and
+        the question before replacing a file that may follow it, belong to the asker (an identity
+        only, never used as a pointer): closeDialogsOf() closes them when the asker goes. */
+    void savePresetAs (bool loadAfterSaving, const void* asker = nullptr);
+
+    /** Closes the save dialog and the replace question, unanswered (nothing is saved), when they
+        were opened for this asker. Message thread only. */
+    void closeDialogsOf (const void* asker);
 
     /** Whether the folder holds at least one preset file at any depth, hidden files aside. Links
         are followed, but no folder is visited twice, so a link loop ends. */
@@ -108,6 +114,12 @@ private:
     void saveChosenFile (juce::File chosen, bool loadAfterSaving);
     void saveChosenPreset (const juce::File& preset, bool loadAfterSaving);
 
+    /** The name the save dialog proposes: the current preset's, else the initial preset's. */
+    juce::String getProposedPresetName() const;
+
+    /** Closes the save dialog and the replace question, unanswered. Message thread only. */
+    void closeDialogs();
+
     // What the listeners were last told; read and written on the message thread only.
     std::atomic<bool> reportedDirty { false };
 
@@ -118,6 +130,11 @@ private:
 
     std::unique_ptr<ChangeReporter> changeReporter;
     std::unique_ptr<juce::AlertWindow> replaceQuestionWindow;
+
+    // The framework's own save dialog's window (none while a dialog program shows the dialog),
+    // and whom the open dialogs were opened for.
+    juce::Component::SafePointer<juce::Component> saveDialogWindow;
+    const void* dialogsAsker = nullptr;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetsManager)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetsManager)

@@ -3,12 +3,14 @@
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 #include "ProcessorHarness.h"
+#include "StandInDialogProgram.h"
 
 #include "shared/editor/PresetsBar.h"
 #include "shared/platform/DesktopLauncher.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,6 +68,61 @@ struct LoadLog : PresetsManager::Listener
     juce::StringArray loads;
 };
 
+/** The window on the desktop with this title (a question's or a dialog's), if there is one. */
+juce::Component* findWindow (const juce::String& title)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* c = desktop.getComponent (i); c->getName() == title)
+            return c;
+
+    return nullptr;
+}
+
+/** The first component of a kind below a component, depth first, that passes the check. */
+template <typename Kind>
+Kind* findInside (juce::Component& root, const std::function<bool (Kind&)>& check = [] (Kind&) { return true; })
+{
+    for (auto* child : root.getChildren())
+    {
+        if (auto* found = dynamic_cast<Kind*> (child); found != nullptr && check (*found))
+            return found;
+
+        if (auto* below = findInside<Kind> (*child, check))
+            return below;
+    }
+
+    return nullptr;
+}
+
+juce::Button* findButton (juce::Component& root, const juce::String& text)
+{
+    return findInside<juce::Button> (root, [&text] (juce::Button& b) { return b.getButtonText() == text; });
+}
+
+/** Notes on which thread a component is deleted. */
+struct DeletionWatch : juce::ComponentListener
+{
+    explicit DeletionWatch (juce::Component& c) : watched (&c) { c.addComponentListener (this); }
+
+    ~DeletionWatch() override
+    {
+        if (watched != nullptr)
+            watched->removeComponentListener (this);
+    }
+
+    void componentBeingDeleted (juce::Component& c) override
+    {
+        onMessageThread = PresetsManager::isMessageThread();
+        c.removeComponentListener (this);
+        deleted = true;
+    }
+
+    juce::Component::SafePointer<juce::Component> watched;
+    std::atomic<bool> deleted { false }, onMessageThread { false };
+};
+
 /** A processor whose three preset folders (inside the test's temporary folder) start empty. */
 struct PresetsBarTest : ::testing::Test
 {
@@ -80,6 +137,7 @@ struct PresetsBarTest : ::testing::Test
     {
         manager.listeners.remove (&log);
         clearFolders();
+        processor.settings->settingsTree.removeAllProperties (nullptr);
     }
 
     void clearFolders()
@@ -140,6 +198,41 @@ struct PresetsBarTest : ::testing::Test
     void clickCentre (juce::Component& c) { mouse.click (c, c.getLocalBounds().toFloat().getCentre()); }
 
     float driveValue() { return processor.parameters.getRawParameterValue ("drive")->load(); }
+
+    /** An existing user preset "Keep" and a sound other than the one it holds. */
+    juce::File keepPresetAndChangeTheSound()
+    {
+        vorn::test::setParameter (processor, "drive", 10.0f);
+        const auto keep = writePreset (user, "Keep.bvpreset");
+        vorn::test::setParameter (processor, "drive", 90.0f);
+        return keep;
+    }
+
+    /** Save as, from the bar's menu or else straight from the presets, with "Keep" typed into
+        the dialog, without the extension: the question opens. */
+    static juce::Component* askToReplaceKeep (PresetsManager& presets, PresetsBar* asker)
+    {
+        presets.saveDialog = [] (const juce::File& folder, const juce::String&, std::function<void (const juce::File&)> onChosen)
+        {
+            onChosen (folder.getChildFile ("Keep"));
+        };
+
+        if (asker != nullptr)
+            PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, asker);
+        else
+            presets.savePresetAs (true);
+
+        pumpMessageLoop (50);
+        auto* question = findWindow ("File already exists");
+        return question != nullptr && question->isShowing() ? question : nullptr;
+    }
+
+    /** The whole editor of the processor, without the daily update check. */
+    std::unique_ptr<juce::AudioProcessorEditor> openEditor()
+    {
+        processor.settings->settingsTree.setProperty ("checkForUpdates", "0", nullptr);
+        return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
+    }
 
     bv::Vorn::VornAudioProcessor processor;
     PresetsManager& manager = processor.presetsManager;
@@ -539,4 +632,151 @@ TEST_F (PresetsBarTest, ClickingTheNameOpensTheMenuBelowIt)
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     pumpMessageLoop (50);
+}
+
+//==============================================================================
+TEST_F (PresetsBarTest, TheReplaceQuestionClosesAsSoonAsItIsAnswered)
+{
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+
+    const struct
+    {
+        juce::String answer;
+        bool replaces;
+    } cases[] = {
+        { "Overwrite", true },
+        { "Cancel", false },
+        { "Return", true },
+        { "Escape", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto keep = keepPresetAndChangeTheSound();
+        const auto before = keep.loadFileAsString();
+
+        auto* question = askToReplaceKeep (manager, &bar);
+        ASSERT_NE (question, nullptr) << c.answer;
+
+        if (auto* button = findButton (*question, c.answer))
+            clickCentre (*button);
+        else
+            question->getPeer()->handleKeyPress (juce::KeyPress (c.answer == "Return" ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
+
+        pumpMessageLoop (100);
+        EXPECT_EQ (findWindow ("File already exists"), nullptr) << c.answer;
+        EXPECT_EQ (keep.loadFileAsString() != before, c.replaces) << c.answer;
+    }
+}
+
+TEST_F (PresetsBarTest, ClosingTheEditorClosesItsReplaceQuestionUnanswered)
+{
+    const auto keep = keepPresetAndChangeTheSound();
+    const auto before = keep.loadFileAsString();
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+
+    // Another bar of the same presets closing takes nothing with it.
+    ASSERT_NE (askToReplaceKeep (manager, editorsBar), nullptr);
+    { PresetsBar other (manager); }
+    pumpMessageLoop (50);
+    ASSERT_NE (findWindow ("File already exists"), nullptr);
+
+    editor.reset();
+    pumpMessageLoop (100);
+    EXPECT_EQ (findWindow ("File already exists"), nullptr);
+    EXPECT_EQ (keep.loadFileAsString(), before);
+}
+
+// Where the desktop has no dialog program the framework shows a dialog of its own, with its own
+// question when the name typed is that of an existing file.
+TEST_F (PresetsBarTest, ClosingTheEditorClosesTheFrameworksSaveDialogAndItsQuestion)
+{
+    vorn::test::StandInDialogProgram none (vorn::test::StandInDialogProgram::Behaviour::missing);
+
+    if (vorn::test::StandInDialogProgram::isInUse())
+        GTEST_SKIP() << "a dialog program was found earlier in this process";
+
+    const auto keep = keepPresetAndChangeTheSound();
+    const auto before = keep.loadFileAsString();
+    manager.currentPresetFile = keep;
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
+    pumpMessageLoop (100);
+
+    auto* dialog = findWindow ("save...");
+    ASSERT_NE (dialog, nullptr);
+    ASSERT_TRUE (dialog->isShowing());
+
+    // The name field starts with the current preset's name; typing the extension after it names
+    // the existing file, and Save asks.
+    auto* nameBox = findInside<juce::TextEditor> (*dialog, [] (juce::TextEditor& t) { return t.getText() == "Keep"; });
+    ASSERT_NE (nameBox, nullptr);
+    mouse.click (*nameBox, { (float) nameBox->getWidth() - 2.0f, (float) nameBox->getHeight() / 2.0f });
+    auto* peer = dialog->getPeer();
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::endKey));
+
+    for (auto character : juce::String (".bvpreset"))
+        peer->handleKeyPress (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
+
+    ASSERT_EQ (nameBox->getText(), "Keep.bvpreset");
+    auto* saveButton = findButton (*dialog, "Save");
+    ASSERT_NE (saveButton, nullptr);
+    clickCentre (*saveButton);
+    pumpMessageLoop (100);
+    ASSERT_NE (findWindow ("File already exists"), nullptr);
+
+    editor.reset();
+    pumpMessageLoop (100);
+    EXPECT_EQ (findWindow ("save..."), nullptr);
+    EXPECT_EQ (findWindow ("File already exists"), nullptr);
+    EXPECT_EQ (keep.loadFileAsString(), before);
+}
+
+TEST_F (PresetsBarTest, ClosingTheEditorEndsTheSaveDialogProgram)
+{
+    vorn::test::StandInDialogProgram zenity (vorn::test::StandInDialogProgram::Behaviour::staysUntilEnded);
+
+    if (! vorn::test::StandInDialogProgram::isInUse())
+        GTEST_SKIP() << "the framework's own dialog was chosen earlier in this process";
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
+    vorn::test::pumpMessageLoopUntil ([&zenity] { return zenity.hasStarted(); }, "the dialog program");
+    ASSERT_TRUE (zenity.isRunning());
+
+    editor.reset();
+    pumpMessageLoop (100);
+    EXPECT_FALSE (zenity.isRunning());
+}
+
+// A host may destroy the plug-in on a thread of its own while the question is open: the window
+// still goes, and on the message thread, the only one that may delete a window.
+TEST_F (PresetsBarTest, DestroyingTheProcessorOnAnotherThreadClosesTheQuestionOnTheMessageThread)
+{
+    auto owned = std::make_unique<bv::Vorn::VornAudioProcessor>();
+    auto& presets = owned->presetsManager;
+    const auto keep = keepPresetAndChangeTheSound();
+    const auto before = keep.loadFileAsString();
+
+    auto* question = askToReplaceKeep (presets, nullptr);
+    ASSERT_NE (question, nullptr);
+    DeletionWatch watch (*question);
+
+    std::atomic<bool> destroyed { false };
+    std::thread host ([&] { owned.reset(); destroyed = true; });
+    vorn::test::pumpMessageLoopUntil ([&] { return destroyed && watch.deleted; }, "the question's end");
+    host.join();
+
+    EXPECT_TRUE (watch.onMessageThread);
+    EXPECT_EQ (findWindow ("File already exists"), nullptr);
+    EXPECT_EQ (keep.loadFileAsString(), before);
 }

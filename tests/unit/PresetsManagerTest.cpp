@@ -2,7 +2,9 @@
 // dialog's rules, files that are not ours, and the folder scan of the presets menu.
 #include "MessageLoop.h"
 #include "ProcessorHarness.h"
+#include "StandInDialogProgram.h"
 
+#include "shared/platform/FileChecks.h"
 #include "shared/processor/PresetsManager.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +320,61 @@ TEST_F (PresetsFixture, SaveAsNeverReplacesAPresetUnasked)
 
     keep.deleteFile();
     manager().userPresetsFolder.getChildFile ("Fresh.bvpreset").deleteFile();
+}
+
+// With a desktop dialog program (zenity) the framework names the dialog's starting file on the
+// program's command line and starts the program in its folder, moving the whole process there
+// first. The dialog must open in the user folder with the preset's name (never the folder's own
+// name, which Return would save as "presets"), and the host's working directory must stay.
+TEST_F (PresetsFixture, SaveDialogProgramStartsInTheUserFolderWithThePresetsNameAndLeavesTheWorkingDirectory)
+{
+    vorn::test::StandInDialogProgram zenity (vorn::test::StandInDialogProgram::Behaviour::endsWithoutAnswer);
+    ASSERT_TRUE (vorn::test::StandInDialogProgram::isInUse()) << "a dialog was opened before in this process";
+
+    const auto mine = manager().userPresetsFolder.getChildFile ("Warm Pad.bvpreset");
+    ASSERT_TRUE (manager().savePreset (mine, false));
+    const auto theirs = manager().factoryPresetsFolder.getChildFile ("Theirs.bvpreset");
+    ASSERT_TRUE (manager().savePreset (theirs, false));
+
+    const auto userFolder = bv::platform::canonicalPath (manager().userPresetsFolder);
+    scratch.createDirectory();
+    ASSERT_TRUE (scratch.setAsCurrentWorkingDirectory());
+    const auto here = [] { return juce::File::getCurrentWorkingDirectory().getFullPathName(); };
+    const auto userFiles = [this] { return manager().userPresetsFolder.findChildFiles (juce::File::findFilesAndDirectories, true).size(); };
+    const auto filesBefore = userFiles();
+
+    const struct
+    {
+        juce::File current;
+        const char* name;
+    } cases[] = {
+        { mine, "Warm Pad" },
+        { theirs, "Theirs" }, // a factory preset's copy goes into the user folder
+        { {}, "Init" },       // nothing loaded yet: the initial preset's sound
+    };
+
+    for (const auto& c : cases)
+    {
+        zenity.forget();
+        manager().currentPresetFile = c.current;
+        manager().savePresetAs (true);
+
+        EXPECT_EQ (here(), scratch.getFullPathName()) << c.name;
+        vorn::test::pumpMessageLoopUntil ([&] { return zenity.hasStarted(); }, "the dialog program");
+        EXPECT_EQ (zenity.getWorkingDirectory().getFullPathName(), userFolder) << c.name;
+
+        const auto arguments = zenity.getArguments();
+        EXPECT_TRUE (arguments.contains ("--save")) << arguments.joinIntoString (" ");
+        EXPECT_TRUE (arguments.contains (juce::String ("--filename=") + c.name)) << arguments.joinIntoString (" ");
+        EXPECT_EQ (here(), scratch.getFullPathName()) << c.name;
+    }
+
+    // Cancelled: nothing saved.
+    vorn::test::pumpMessageLoop (300);
+    EXPECT_EQ (userFiles(), filesBefore);
+
+    mine.deleteFile();
+    theirs.deleteFile();
 }
 
 TEST_F (PresetsFixture, ChangesFromAnotherThreadReachListenersOnTheMessageThread)
