@@ -85,8 +85,21 @@ void LabelledSlider::mouseExit (const juce::MouseEvent&)
 
 void LabelledSlider::hideValueWhenLeft()
 {
-    if (valueShown && ! control.isMouseOverOrDragging (true) && ! isAValueBeingEdited())
+    if (valueShown && ! isPointerOnTheSliderOrABox() && ! isAValueBeingEdited())
         showValue (false);
+}
+
+bool LabelledSlider::isPointerOnTheSliderOrABox()
+{
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource();
+    const auto* under = pointer.getComponentUnderMouse();
+
+    // A box's text editor that has just gone from under the pointer leaves the framework without
+    // a component under it until its next (posted) look: ask what lies at the pointer instead.
+    if (under == nullptr)
+        under = getComponentAt (getLocalPoint (nullptr, pointer.getScreenPosition()).roundToInt());
+
+    return under != nullptr && (under == &control || control.isParentOf (under));
 }
 
 bool LabelledSlider::isAValueBeingEdited() const

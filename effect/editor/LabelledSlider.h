@@ -41,6 +41,7 @@ private:
     void showValue (bool shouldShow);
     /** Hides the value once the pointer has left the slider and its boxes and no box is edited. */
     void hideValueWhenLeft();
+    bool isPointerOnTheSliderOrABox();
     bool isAValueBeingEdited() const;
     /** Editing a box ends by taking its text editor, and with it the keyboard focus, away. */
     void globalFocusChanged (juce::Component* focusedComponent) override;

@@ -328,6 +328,9 @@ TEST_P (CaptionedValueBox, ReachedFromTheTrackItTakesATypedValue)
 
     EXPECT_FALSE (box.isBeingEdited());
     EXPECT_NEAR (value (c.editedId), c.expected, 1.0e-3f);
+
+    // The pointer is still on the box: the new value shows there.
+    EXPECT_TRUE (valueShows (s, box));
     look::moveAway (panel);
 }
 
