@@ -21,7 +21,10 @@ LabelledSlider::LabelledSlider (pluginCore::PluginProcessor& processor, const ju
     setUp (juce::Slider::NoTextBox);
 }
 
-LabelledSlider::~LabelledSlider() = default;
+LabelledSlider::~LabelledSlider()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
 
 void LabelledSlider::setUp (juce::Slider::TextEntryBoxPosition valueBoxPosition)
 {
@@ -33,6 +36,8 @@ void LabelledSlider::setUp (juce::Slider::TextEntryBoxPosition valueBoxPosition)
 
     addAndMakeVisible (control);
     addAndMakeVisible (caption);
+
+    juce::Desktop::getInstance().addFocusChangeListener (this);
 
     // The caption is opaque in the panel's colour from the start, so it hides the value until the
     // mouse comes over the slider even before the panel sets any colour.
@@ -54,6 +59,7 @@ void LabelledSlider::resized()
 
 void LabelledSlider::showValue (bool shouldShow)
 {
+    valueShown = shouldShow;
     const auto fullWidth = juce::jmax (control.getWidth(), 0);
     caption.setSize (shouldShow ? juce::jmax ((int) (0.5f * (float) control.getWidth()), 0) : fullWidth,
                      caption.getHeight());
@@ -70,10 +76,49 @@ void LabelledSlider::mouseEnter (const juce::MouseEvent& e)
         showValue (true);
 }
 
-void LabelledSlider::mouseExit (const juce::MouseEvent& e)
+void LabelledSlider::mouseExit (const juce::MouseEvent&)
 {
-    if (e.eventComponent == control.slider.get())
+    // Moving from the slider onto one of its value boxes (or between the Filter's two) is no exit:
+    // the boxes must stay reachable. An exit from any of them counts once the pointer is off all.
+    hideValueWhenLeft();
+}
+
+void LabelledSlider::hideValueWhenLeft()
+{
+    if (valueShown && ! isPointerOnTheSliderOrABox() && ! isAValueBeingEdited())
         showValue (false);
+}
+
+bool LabelledSlider::isPointerOnTheSliderOrABox()
+{
+    const auto pointer = juce::Desktop::getInstance().getMainMouseSource();
+    const auto* under = pointer.getComponentUnderMouse();
+
+    // A box's text editor that has just gone from under the pointer leaves the framework without
+    // a component under it until its next (posted) look: ask what lies at the pointer instead.
+    if (under == nullptr)
+        under = getComponentAt (getLocalPoint (nullptr, pointer.getScreenPosition()).roundToInt());
+
+    return under != nullptr && (under == &control || control.isParentOf (under));
+}
+
+bool LabelledSlider::isAValueBeingEdited() const
+{
+    for (auto* box : control.valueBoxes)
+        if (box->isBeingEdited())
+            return true;
+
+    // The one-value slider's own box.
+    for (auto* child : control.slider->getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child); box != nullptr && box->isBeingEdited())
+            return true;
+
+    return false;
+}
+
+void LabelledSlider::globalFocusChanged (juce::Component*)
+{
+    hideValueWhenLeft();
 }
 
 void LabelledSlider::colourChanged()

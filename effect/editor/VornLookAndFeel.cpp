@@ -907,15 +907,13 @@ void VornLookAndFeel::SliderLabelComp::mouseDrag (const juce::MouseEvent& e)
 
 void VornLookAndFeel::SliderLabelComp::mouseUp (const juce::MouseEvent& e)
 {
-    auto* slider = findSlider();
-
-    if (slider == nullptr)
-        return;
-
-    // A click without a drag edits the value in place; only then does the knob hear the release.
+    // A click without a drag edits the value in place, in a box beside its slider too (the range
+    // slider's two); only then does the knob hear the release.
     juce::Label::mouseUp (e);
 
-    if (slider->isRotary())
+    auto* slider = findSlider();
+
+    if (slider != nullptr && slider->isRotary())
     {
         slider->mouseUp (e.getEventRelativeTo (slider));
         slider->repaint();

@@ -2,6 +2,7 @@
 // over the slider, the hover fade, and the colours the panel sets.
 #include "LookImages.h"
 #include "LookMouse.h"
+#include "MessageLoop.h"
 #include "VornLookFixture.h"
 
 #include "effect/editor/LabelledSlider.h"
@@ -71,6 +72,14 @@ int lightPixels (const juce::Image& image, juce::Rectangle<int> area)
 {
     return countPixels (image, area, [] (juce::Colour c) { return c.getGreen() > 0x90; });
 }
+
+/** Whether a value box of the slider shows with the caption clear of its right three quarters,
+    where the number sits (the density's wider box starts a few pixels under the narrowed caption). */
+bool valueShows (LabelledSlider& s, juce::Label& box)
+{
+    const auto boxArea = s.getLocalArea (&box, box.getLocalBounds());
+    return box.isShowing() && ! s.caption.getBounds().intersects (boxArea.withTrimmedLeft (boxArea.getWidth() / 4));
+}
 } // namespace
 
 TEST_F (LabelledSliderPanel, CaptionOverTheUpperPart)
@@ -120,15 +129,14 @@ TEST_F (LabelledSliderPanel, ValueShowsOnlyWhileTheMouseIsOverTheSlider)
     const auto hovered = draw (speed, "labelled-hovered");
     EXPECT_GT (lightPixels (hovered, valueArea), 10);
 
-    // Onto the slider's own value box: that is the slider's exit.
+    // Onto the slider's own value box: the value stays, so the box can take a click.
     auto* box = sliderValueBox (speed);
     ASSERT_NE (box, nullptr);
     look::moveTo (*box, { 40.0f, 25.0f });
-    EXPECT_EQ (speed.caption.getWidth(), 257);
+    EXPECT_EQ (speed.caption.getWidth(), 128);
+    EXPECT_GT (lightPixels (draw (speed, "labelled-over-box"), valueArea), 10);
 
     // Away altogether.
-    look::moveTo (*speed.control.slider, { 60.0f, 50.0f });
-    EXPECT_EQ (speed.caption.getWidth(), 128);
     look::moveAway (panel);
     EXPECT_EQ (speed.caption.getWidth(), 257);
     EXPECT_EQ (lightPixels (draw (speed, "labelled-left"), valueArea), 0);
@@ -162,12 +170,26 @@ TEST_F (LabelledSliderPanel, RangeSliderShowsItsTwoBoxesOnHover)
     EXPECT_TRUE (filter.control.valueBoxes[1]->isVisible());
     EXPECT_EQ (filter.caption.getWidth(), 128);
 
-    // Events from the boxes themselves change nothing; leaving the slider for a box hides them.
-    look::moveTo (*filter.control.valueBoxes[1], { 20.0f, 10.0f });
-    EXPECT_FALSE (filter.control.valueBoxes[1]->isVisible());
+    // From the slider onto a box, across the seam between the boxes and onto the other one: both
+    // stay shown.
+    auto& minBox = *filter.control.valueBoxes[0];
+    auto& maxBox = *filter.control.valueBoxes[1];
+    look::moveTo (maxBox, { 20.0f, 10.0f });
+    look::moveTo (filter, { 128.0f, 70.0f });
+    look::moveTo (minBox, { 100.0f, 10.0f });
+    EXPECT_TRUE (minBox.isVisible());
+    EXPECT_TRUE (maxBox.isVisible());
+    EXPECT_EQ (filter.caption.getWidth(), 128);
+
+    // Off the boxes and out of the slider: both go.
+    look::moveTo (filter, { 60.0f, 100.0f });
+    EXPECT_FALSE (minBox.isVisible());
+    EXPECT_FALSE (maxBox.isVisible());
     EXPECT_EQ (filter.caption.getWidth(), 257);
-    look::moveTo (*filter.control.valueBoxes[1], { 30.0f, 12.0f });
-    EXPECT_FALSE (filter.control.valueBoxes[0]->isVisible());
+
+    // The boxes' place alone does not bring them back: the hover starts on the slider.
+    look::moveTo (filter, { 60.0f, 75.0f });
+    EXPECT_FALSE (minBox.isVisible());
 }
 
 TEST_F (LabelledSliderPanel, HoverFadesTheTrackIn)
@@ -228,4 +250,131 @@ TEST_F (LabelledSliderPanel, EmptyCaptionStillCoversTheValue)
     const auto image = draw (density, "labelled-empty-caption");
     EXPECT_EQ (lightPixels (image, { 0, 0, 139, 32 }), 0);
     EXPECT_PIXEL (image, 100, 15, look.lf.backgroundColour.getARGB());
+}
+
+namespace
+{
+/** A value box of a captioned slider, and a text typed into it. */
+struct TypedIntoABox
+{
+    const char* name;
+    std::vector<const char*> parameterIds; // one, or the Filter's two
+    int width;
+    double boxWidthFactor;                 // the panel widens the density's box
+    int box;                               // which of the Filter's boxes
+    const char* typed;
+    const char* editedId;
+    float expected;
+};
+
+void PrintTo (const TypedIntoABox& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CaptionedValueBox : public LabelledSliderPanel, public ::testing::WithParamInterface<TypedIntoABox>
+{
+protected:
+    LabelledSlider& addFromParam()
+    {
+        const auto& c = GetParam();
+
+        if (c.parameterIds.size() == 2)
+            return addRange ({ 20, 20, c.width, 88 });
+
+        auto& s = addSlider (c.parameterIds[0], "Caption", { 20, 20, c.width, 59 });
+        s.control.slider->getProperties().set ("textBoxWidthFactor", c.boxWidthFactor);
+        s.control.slider->resized();
+        return s;
+    }
+
+    juce::Label& boxOf (LabelledSlider& s)
+    {
+        if (GetParam().parameterIds.size() == 2)
+            return *s.control.valueBoxes[GetParam().box];
+
+        return *sliderValueBox (s);
+    }
+
+    float value (const char* id) { return processor.parameters.getRawParameterValue (id)->load(); }
+};
+} // namespace
+
+TEST_P (CaptionedValueBox, ReachedFromTheTrackItTakesATypedValue)
+{
+    const auto& c = GetParam();
+    auto& s = addFromParam();
+    auto& box = boxOf (s);
+    const auto boxArea = s.getLocalArea (&box, box.getLocalBounds());
+    const juce::Point<float> onBox (boxArea.toFloat().getCentreX(), boxArea.toFloat().getCentreY());
+    const juce::Point<float> onTrack (onBox.x, 45.0f);
+
+    // From the track onto the box in small steps: the box shows all the way, clear of the caption.
+    look::moveTo (s, onTrack);
+
+    for (int step = 0; step <= 6; ++step)
+    {
+        SCOPED_TRACE (step);
+        look::moveTo (s, onTrack + (onBox - onTrack) * ((float) step / 6.0f));
+        EXPECT_TRUE (valueShows (s, box));
+    }
+
+    look::click (s, onBox);
+    ASSERT_TRUE (box.isBeingEdited());
+
+    look::type (s, c.typed);
+    look::pressKey (s, juce::KeyPress::returnKey);
+    pumpMessageLoop (50); // the editor reports the key through a posted message
+
+    EXPECT_FALSE (box.isBeingEdited());
+    EXPECT_NEAR (value (c.editedId), c.expected, 1.0e-3f);
+
+    // The pointer is still on the box: the new value shows there.
+    EXPECT_TRUE (valueShows (s, box));
+    look::moveAway (panel);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Table, CaptionedValueBox,
+    ::testing::Values (TypedIntoABox { "Speed", { "modSpeed" }, 257, 1.0, 0, "3.5", "modSpeed", 3.5f },
+                       TypedIntoABox { "Wave", { "modWave" }, 257, 1.0, 0, "40", "modWave", 40.0f },
+                       TypedIntoABox { "Size", { "spaceSize" }, 248, 1.0, 0, "25 %", "spaceSize", 25.0f },
+                       TypedIntoABox { "Width", { "width" }, 248, 1.0, 0, "60", "width", 60.0f },
+                       TypedIntoABox { "Density", { "noiseDensityParamID" }, 139, 1.5, 0, "80", "noiseDensityParamID", 80.0f },
+                       TypedIntoABox { "FilterLow", { "noiseLowCut", "noiseHiCut" }, 257, 1.0, 0, "250", "noiseLowCut", 250.0f },
+                       TypedIntoABox { "FilterHigh", { "noiseLowCut", "noiseHiCut" }, 257, 1.0, 1, "5000 Hz", "noiseHiCut", 5000.0f }),
+    [] (const ::testing::TestParamInfo<TypedIntoABox>& row) { return std::string (row.param.name); });
+
+TEST_F (LabelledSliderPanel, TheValueStaysWhileItsBoxIsEditedAndGoesWhenEditingEnds)
+{
+    auto& speed = addSlider ("modSpeed", "Speed", { 20, 20, 257, 59 });
+    auto& filter = addRange ({ 20, 100, 257, 88 });
+    const juce::Rectangle<int> valueArea (170, 0, 87, 30);
+
+    struct Case
+    {
+        LabelledSlider& slider;
+        juce::Label& box;
+    };
+
+    for (auto c : { Case { speed, *sliderValueBox (speed) }, Case { filter, *filter.control.valueBoxes[1] } })
+    {
+        const auto onBox = c.slider.getLocalArea (&c.box, c.box.getLocalBounds()).toFloat().getCentre();
+        look::moveTo (c.slider, { onBox.x, 45.0f });
+        look::click (c.slider, onBox);
+        ASSERT_TRUE (c.box.isBeingEdited());
+
+        // The pointer leaves while the box is edited: the value stays.
+        look::moveAway (panel);
+        pumpMessageLoop (20);
+        EXPECT_TRUE (valueShows (c.slider, c.box));
+
+        // Editing ends with the pointer away: the caption covers the value again.
+        look::pressKey (c.slider, juce::KeyPress::escapeKey);
+        pumpMessageLoop (50);
+        EXPECT_FALSE (c.box.isBeingEdited());
+        EXPECT_FALSE (valueShows (c.slider, c.box));
+    }
+
+    EXPECT_EQ (lightPixels (draw (speed, "labelled-after-editing"), valueArea), 0);
 }

@@ -33,6 +33,8 @@ inline void click (juce::Component& c, juce::Point<float> local)
 
 inline void wheel (juce::Component& c, juce::Point<float> local, float deltaY) { mouse().wheel (c, local, deltaY); }
 inline void moveAway (juce::Component& c) { mouse().moveAway (c); }
+inline void type (juce::Component& c, const juce::String& text) { mouse().type (c, text); }
+inline void pressKey (juce::Component& c, int keyCode) { mouse().pressKey (c, juce::KeyPress (keyCode)); }
 
 /** A panel shown in a window of the display for as long as this lives, with the pointer away from
     it when it opens and again before it closes, so no hover lingers into the next test. Declared

@@ -121,6 +121,24 @@ public:
     /** Modifier keys (shift, ctrl, alt) held during the next events. */
     void holdKeys (int keys) { heldKeys = keys; }
 
+    /** Types a text on the keyboard into the window that holds a component, one key per
+        character, as the window system hands typed keys to the component with the focus. */
+    void type (juce::Component& target, const juce::String& text)
+    {
+        for (auto character : text)
+            pressKey (target, juce::KeyPress ((int) character, juce::ModifierKeys (heldKeys), character));
+    }
+
+    /** Presses one key (return, escape, ...) in the window that holds a component. */
+    void pressKey (juce::Component& target, const juce::KeyPress& key)
+    {
+        auto* peer = target.getPeer();
+        jassert (peer != nullptr);
+
+        if (peer != nullptr)
+            peer->handleKeyPress (key);
+    }
+
 private:
     void send (juce::Component& target, juce::Point<float> local, int flags)
     {

@@ -164,7 +164,9 @@ TEST_F (ValueBoxPanel, LinearSliderBoxesKeepTheirOwnMouse)
     panel.removeChildComponent (&fader);
 }
 
-TEST (ValueBoxAlone, WithoutASliderDoesNothing)
+// The range slider's two boxes sit beside their slider, not in it: a click still edits them; the
+// wheel has no knob to turn.
+TEST (ValueBoxAlone, WithoutASliderAClickStillEdits)
 {
     ScopedVornLook look;
     juce::Component panel;
@@ -175,9 +177,11 @@ TEST (ValueBoxAlone, WithoutASliderDoesNothing)
     panel.addAndMakeVisible (box);
     look::ScopedDesktopWindow window (panel);
 
-    look::click (box, { 40.0f, 10.0f });
-    EXPECT_FALSE (box.isBeingEdited());
     look::wheel (box, { 40.0f, 10.0f }, 0.5f);
+    EXPECT_FALSE (box.isBeingEdited());
+    look::click (box, { 40.0f, 10.0f });
+    EXPECT_TRUE (box.isBeingEdited());
+    box.hideEditor (true);
     look::moveAway (panel);
 }
 
