@@ -105,11 +105,19 @@ void PresetsBar::rebuildPresetsMenu()
         if (! presetsManager.hasPresetFiles (*folder))
             continue;
 
-        presetsMenu.addSectionHeader (juce::translate (title));
-
         // A walk of its own per section: a folder linked into two sections shows in both.
         PresetFolderWalk walk (presetsManager.presetFileExtension);
-        addPresetFolderToMenu (presetsMenu, *folder, itemId, menuFiles, walk);
+        juce::PopupMenu section;
+        addPresetFolderToMenu (section, *folder, itemId, menuFiles, walk);
+
+        // A folder whose only preset is Init (listed above) gets no header over nothing.
+        if (section.getNumItems() == 0)
+            continue;
+
+        presetsMenu.addSectionHeader (juce::translate (title));
+
+        for (juce::PopupMenu::MenuItemIterator it (section); it.next();)
+            presetsMenu.addItem (it.getItem());
     }
 }
 

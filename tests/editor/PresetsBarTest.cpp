@@ -346,6 +346,21 @@ TEST_F (PresetsBarTest, InitIsOfferedOnlyAsItsOwnItemAndOnlyWhenItIsAPresetFile)
     }
 }
 
+TEST_F (PresetsBarTest, AFactoryFolderHoldingOnlyInitGetsNoEmptySection)
+{
+    // As installed: Init is the only factory preset, and it has its own item.
+    writePreset (factory, "Init.bvpreset");
+    writePreset (user, "Mine.bvpreset");
+
+    EXPECT_EQ (menu(), withFixed ({ "# User Presets", "5 Mine" },
+                                  { "1 Save (off)", "2 Save as...", "---", "3 Init", "4 Show presets location..." }));
+
+    // A sub-folder with Init's name elsewhere in it is another preset, and brings the section back.
+    writePreset (factory, "Old/Init.bvpreset");
+    EXPECT_EQ (menu(), withFixed ({ "# User Presets", "5 Mine", "# Belvik Presets", "> Old", "  6 Init" },
+                                  { "1 Save (off)", "2 Save as...", "---", "3 Init", "4 Show presets location..." }));
+}
+
 TEST_F (PresetsBarTest, SaveIsEnabledOnlyForAWritableUserPreset)
 {
     const auto userPreset = writePreset (user, "Mine.bvpreset");
