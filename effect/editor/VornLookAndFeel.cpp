@@ -355,7 +355,19 @@ juce::CaretComponent* VornLookAndFeel::createCaretComponent (juce::Component* ke
 //==============================================================================
 void VornLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    lastMenuWindowSize = { width, height };
+    const auto background = findColour (juce::PopupMenu::backgroundColourId);
+
+    // An opaque window has been painted white before this: rounded, see-through corners would let
+    // it show. The menu's colour at full strength fills all of it instead.
+    if (menuWindowsAreOpaque)
+    {
+        g.setColour (background.withAlpha (1.0f));
+        g.fillRect (0, 0, width, height);
+        return;
+    }
+
+    g.setColour (background);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f);
 }
 
@@ -513,6 +525,12 @@ void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
 int VornLookAndFeel::getPopupMenuBorderSize()
 {
     return 3;
+}
+
+void VornLookAndFeel::preparePopupMenuWindow (juce::Component& newWindow)
+{
+    // Called once the framework has decided whether the window can be see-through.
+    menuWindowsAreOpaque = newWindow.isOpaque();
 }
 //==============================================================================
 namespace
@@ -862,6 +880,11 @@ void VornLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool i
 void VornLookAndFeel::drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border)
 {
     if (border.isEmpty())
+        return;
+
+    // A menu shown inside a parent component gets this frame from the framework over its items,
+    // right after its background; a menu has no frame.
+    if (juce::Point<int> (w, h) == lastMenuWindowSize && border == juce::BorderSize<int> (getPopupMenuBorderSize()))
         return;
 
     juce::Graphics::ScopedSaveState state (g);

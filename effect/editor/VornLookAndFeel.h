@@ -70,6 +70,7 @@ public:
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
     int getPopupMenuBorderSize() override;
+    void preparePopupMenuWindow (juce::Component& newWindow) override;
 
     //==============================================================================
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -89,6 +90,13 @@ public:
 
 private:
     void setColourScheme();
+
+    // Where the display shows no translucent windows the framework makes every menu window
+    // opaque; the menu background then covers the whole window. Learnt from each new window.
+    bool menuWindowsAreOpaque = false;
+    // The size of the menu window painted last, so the frame the framework lays over a menu
+    // inside a parent component can be told from a resizable window's.
+    juce::Point<int> lastMenuWindowSize { -1, -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornLookAndFeel)
 };

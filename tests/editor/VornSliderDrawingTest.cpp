@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using bv::Vorn::VornLookAndFeel;
 using namespace vorn::test;
@@ -524,6 +525,36 @@ TEST (ResizableFrame, OutlineOnlyInTheBorder)
     EXPECT_PIXEL (framed, 0, 20, edge);
     EXPECT_PIXEL (framed, 25, 39, edge);
     EXPECT_EQ (countPixels (framed, { 4, 4, 42, 32 }, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+}
+
+// The framework lays this frame over a menu shown inside a parent component, right after the
+// menu's background; the menu keeps no frame, while a resizable window's frame stays.
+TEST (ResizableFrame, NoneOverAMenu)
+{
+    VornLookAndFeel lf;
+    const auto edge = lf.backgroundColour.contrasting (0.2f).getARGB();
+    const juce::BorderSize<int> menuBorder (lf.getPopupMenuBorderSize());
+
+    auto menu = blankImage (50, 40);
+    {
+        juce::Graphics g (menu);
+        lf.drawPopupMenuBackground (g, 50, 40);
+        lf.drawResizableFrame (g, 50, 40, menuBorder);
+    }
+    EXPECT_EQ (countPixels (menu, menu.getBounds(), [edge] (juce::Colour c) { return coloursNear (c, edge, 8); }), 0);
+
+    // With the menu still open: a window of another size, and one of the menu's size with a
+    // window's border.
+    for (const auto& [w, h, border] :
+         { std::tuple (300, 200, menuBorder), std::tuple (50, 40, juce::BorderSize<int> (4)) })
+    {
+        auto window = blankImage (w, h);
+        {
+            juce::Graphics g (window);
+            lf.drawResizableFrame (g, w, h, border);
+        }
+        EXPECT_PIXEL (window, 0, h / 2, edge);
+    }
 }
 
 //==============================================================================
