@@ -407,7 +407,18 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
             highlightedBack = *textColour;
     }
 
-    const auto r = area.reduced (3);
+    auto font = getPopupMenuFont();
+    const auto areaHeight = (float) area.getHeight();
+    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
+    const auto fittingHeight = area.getWidth() >= textWidth
+                                   ? areaHeight
+                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
+    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
+
+    // In a low row the bar, the wash and the text take some of the 3-pixel margin above and below,
+    // so the text's line fits inside them: a ticked item's dark text shows only on its bar.
+    const auto marginY = juce::jlimit (0, 3, (area.getHeight() - (int) std::ceil (font.getHeight())) / 2);
+    const auto r = area.reduced (3, marginY);
     const auto k = (int) (0.4f * (float) area.getHeight());
     auto shift = 0;
 
@@ -433,13 +444,6 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         }
     }
 
-    auto font = getPopupMenuFont();
-    const auto areaHeight = (float) area.getHeight();
-    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
-    const auto fittingHeight = area.getWidth() >= textWidth
-                                   ? areaHeight
-                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
-    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
     g.setFont (font);
 
     const auto dimmed = ! isActive && ! isTicked;

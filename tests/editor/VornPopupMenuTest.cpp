@@ -549,3 +549,47 @@ TEST_F (PresetsMenuInTheEditor, OpaqueWindowShowsTheMenusColourToItsCorners)
     for (const auto& strip : ring)
         EXPECT_EQ (pixelsOtherThan (image, strip, background), 0) << "border strip " << strip.toString();
 }
+
+// At the smallest editor as at the default one, a ticked item's bar holds its whole text: no dark
+// ink falls beside the bar, where it would not show.
+TEST_F (PresetsMenuInTheEditor, TickedItemShowsItsWholeText)
+{
+    for (const auto size : { juce::Point<int> (460, 200), juce::Point<int> (1050, 457) })
+    {
+        SCOPED_TRACE (size.toString());
+        auto* menu = openMenu (size.x, size.y);
+        ASSERT_NE (menu, nullptr);
+
+        const auto image = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+        savePngIfAsked (image.rescaled (image.getWidth() * 4, image.getHeight() * 4, juce::Graphics::lowResamplingQuality),
+                        "presets-menu-ticked-" + juce::String (size.x));
+
+        // The last item is the loaded preset, ticked: a pink bar with its name in dark text. Items
+        // span the window's width; the window's border columns are left out.
+        auto* ticked = menu->getChildComponent (menu->getNumChildComponents() - 1);
+        const auto item = ticked->getBounds().reduced (defaultVornLook()->getPopupMenuBorderSize(), 0);
+        const auto background = image.getPixelAt (item.getX() - 2, item.getCentreY()); // beside the bar
+        const auto barColumn = item.getX();
+
+        int barTop = item.getBottom(), barBottom = item.getY();
+
+        for (int y = item.getY(); y < item.getBottom(); ++y)
+            if (coloursNear (image.getPixelAt (barColumn, y), pink))
+            {
+                barTop = juce::jmin (barTop, y);
+                barBottom = juce::jmax (barBottom, y + 1);
+            }
+
+        ASSERT_LT (barTop, barBottom) << "a bar is drawn";
+        EXPECT_GT (countPixels (image, { item.getX(), barTop, item.getWidth(), barBottom - barTop },
+                                [] (juce::Colour c) { return c.getGreen() < 0x80; }),
+                   5)
+            << "the text shows on the bar";
+
+        EXPECT_EQ (pixelsOtherThan (image, item.withBottom (barTop), background), 0) << "above the bar";
+        EXPECT_EQ (pixelsOtherThan (image, item.withTop (barBottom), background), 0) << "below the bar";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessageLoop (30);
+    }
+}
