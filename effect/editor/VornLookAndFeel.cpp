@@ -867,6 +867,32 @@ juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slide
     return layout;
 }
 
+juce::Font VornLookAndFeel::getLabelFont (juce::Label& label)
+{
+    auto font = pluginCore::LookAndFeel::getLabelFont (label);
+    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+
+    if (slider == nullptr || ! slider->isRotary())
+        return font;
+
+    // The ring as drawRotarySlider draws it. The corners of the text's line, centred in the value
+    // box, keep half the ring's thickness away from its inner edge.
+    const auto ringArea = getSliderLayout (*slider).sliderBounds.toFloat();
+    const auto diameter = juce::jmin (ringArea.getWidth(), ringArea.getHeight()) - 4.0f;
+    const auto thickness = 0.08f * diameter;
+    const auto innerRadius = 0.5f * diameter - thickness;
+    const auto offCentre = ringArea.getCentre().getDistanceFrom (label.getBounds().toFloat().getCentre());
+    const auto room = innerRadius - 0.5f * thickness - offCentre;
+    const auto reach = juce::Point<float> (0.5f * font.getStringWidthFloat (label.getText()), 0.5f * font.getHeight())
+                           .getDistanceFromOrigin();
+
+    // Width and height of the text grow in proportion to the font's height.
+    if (room > 0.0f && reach > room)
+        font.setHeight (font.getHeight() * room / reach);
+
+    return font;
+}
+
 void VornLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
     const auto k = isColourSpecified (juce::Slider::trackColourId) ? findColour (juce::Slider::trackColourId)

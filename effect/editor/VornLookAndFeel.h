@@ -81,6 +81,9 @@ public:
     int getSliderThumbRadius (juce::Slider& slider) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
+    /** The library's label font; a knob's value box steps it down where the text would not fit
+        inside the knob's ring. */
+    juce::Font getLabelFont (juce::Label& label) override;
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
     void drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border) override;
 
