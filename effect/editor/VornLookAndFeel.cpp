@@ -355,7 +355,19 @@ juce::CaretComponent* VornLookAndFeel::createCaretComponent (juce::Component* ke
 //==============================================================================
 void VornLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    lastMenuWindowSize = { width, height };
+    const auto background = findColour (juce::PopupMenu::backgroundColourId);
+
+    // An opaque window has been painted white before this: rounded, see-through corners would let
+    // it show. The menu's colour at full strength fills all of it instead.
+    if (menuWindowsAreOpaque)
+    {
+        g.setColour (background.withAlpha (1.0f));
+        g.fillRect (0, 0, width, height);
+        return;
+    }
+
+    g.setColour (background);
     g.fillRoundedRectangle (0.0f, 0.0f, (float) width, (float) height, 4.0f);
 }
 
@@ -395,7 +407,18 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
             highlightedBack = *textColour;
     }
 
-    const auto r = area.reduced (3);
+    auto font = getPopupMenuFont();
+    const auto areaHeight = (float) area.getHeight();
+    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
+    const auto fittingHeight = area.getWidth() >= textWidth
+                                   ? areaHeight
+                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
+    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
+
+    // In a low row the bar, the wash and the text take some of the 3-pixel margin above and below,
+    // so the text's line fits inside them: a ticked item's dark text shows only on its bar.
+    const auto marginY = juce::jlimit (0, 3, (area.getHeight() - (int) std::ceil (font.getHeight())) / 2);
+    const auto r = area.reduced (3, marginY);
     const auto k = (int) (0.4f * (float) area.getHeight());
     auto shift = 0;
 
@@ -421,13 +444,6 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
         }
     }
 
-    auto font = getPopupMenuFont();
-    const auto areaHeight = (float) area.getHeight();
-    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
-    const auto fittingHeight = area.getWidth() >= textWidth
-                                   ? areaHeight
-                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
-    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
     g.setFont (font);
 
     const auto dimmed = ! isActive && ! isTicked;
@@ -513,6 +529,12 @@ void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
 int VornLookAndFeel::getPopupMenuBorderSize()
 {
     return 3;
+}
+
+void VornLookAndFeel::preparePopupMenuWindow (juce::Component& newWindow)
+{
+    // Called once the framework has decided whether the window can be see-through.
+    menuWindowsAreOpaque = newWindow.isOpaque();
 }
 //==============================================================================
 namespace
@@ -845,6 +867,32 @@ juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slide
     return layout;
 }
 
+juce::Font VornLookAndFeel::getLabelFont (juce::Label& label)
+{
+    auto font = pluginCore::LookAndFeel::getLabelFont (label);
+    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+
+    if (slider == nullptr || ! slider->isRotary())
+        return font;
+
+    // The ring as drawRotarySlider draws it. The corners of the text's line, centred in the value
+    // box, keep half the ring's thickness away from its inner edge.
+    const auto ringArea = getSliderLayout (*slider).sliderBounds.toFloat();
+    const auto diameter = juce::jmin (ringArea.getWidth(), ringArea.getHeight()) - 4.0f;
+    const auto thickness = 0.08f * diameter;
+    const auto innerRadius = 0.5f * diameter - thickness;
+    const auto offCentre = ringArea.getCentre().getDistanceFrom (label.getBounds().toFloat().getCentre());
+    const auto room = innerRadius - 0.5f * thickness - offCentre;
+    const auto reach = juce::Point<float> (0.5f * font.getStringWidthFloat (label.getText()), 0.5f * font.getHeight())
+                           .getDistanceFromOrigin();
+
+    // Width and height of the text grow in proportion to the font's height.
+    if (room > 0.0f && reach > room)
+        font.setHeight (font.getHeight() * room / reach);
+
+    return font;
+}
+
 void VornLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging)
 {
     const auto k = isColourSpecified (juce::Slider::trackColourId) ? findColour (juce::Slider::trackColourId)
@@ -862,6 +910,11 @@ void VornLookAndFeel::drawCornerResizer (juce::Graphics& g, int w, int h, bool i
 void VornLookAndFeel::drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border)
 {
     if (border.isEmpty())
+        return;
+
+    // A menu shown inside a parent component gets this frame from the framework over its items,
+    // right after its background; a menu has no frame.
+    if (juce::Point<int> (w, h) == lastMenuWindowSize && border == juce::BorderSize<int> (getPopupMenuBorderSize()))
         return;
 
     juce::Graphics::ScopedSaveState state (g);

@@ -70,6 +70,7 @@ public:
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
     int getPopupMenuBorderSize() override;
+    void preparePopupMenuWindow (juce::Component& newWindow) override;
 
     //==============================================================================
     void drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
@@ -80,6 +81,9 @@ public:
     int getSliderThumbRadius (juce::Slider& slider) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
+    /** The library's label font; a knob's value box steps it down where the text would not fit
+        inside the knob's ring. */
+    juce::Font getLabelFont (juce::Label& label) override;
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
     void drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border) override;
 
@@ -89,6 +93,13 @@ public:
 
 private:
     void setColourScheme();
+
+    // Where the display shows no translucent windows the framework makes every menu window
+    // opaque; the menu background then covers the whole window. Learnt from each new window.
+    bool menuWindowsAreOpaque = false;
+    // The size of the menu window painted last, so the frame the framework lays over a menu
+    // inside a parent component can be told from a resizable window's.
+    juce::Point<int> lastMenuWindowSize { -1, -1 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VornLookAndFeel)
 };

@@ -1,7 +1,13 @@
 // The product look's popup menus: font from the editor width, item sizes, and the drawing of
-// items, ticks, sub-menu arrows, separators and section headers, sampled from images.
+// items, ticks, sub-menu arrows, separators and section headers, sampled from images; and the
+// presets menu as its window shows it inside the editor.
 #include "LookImages.h"
+#include "MessageLoop.h"
+#include "MouseDriver.h"
 #include "VornLookFixture.h"
+
+#include "effect/editor/VornAudioProcessorEditor.h"
+#include "effect/processor/VornAudioProcessor.h"
 
 #include <memory>
 
@@ -177,6 +183,25 @@ TEST (PopupMenuDrawing, BackgroundIsARoundedPanel)
     EXPECT_PIXEL (image, 50, 30, 0xfa373737);
     EXPECT_PIXEL (image, 0, 30, 0xfa373737);
     EXPECT_LT (image.getPixelAt (0, 0).getAlpha(), 0x80); // corner 4
+}
+
+// A window the framework made opaque (the display shows no translucent windows) is filled to its
+// corners in the menu's colour at full strength.
+TEST (PopupMenuDrawing, BackgroundOfAnOpaqueWindowIsSquareAndSolid)
+{
+    VornLookAndFeel lf;
+    juce::Component window;
+    window.setOpaque (true);
+    lf.preparePopupMenuWindow (window);
+
+    auto image = blankImage (100, 60);
+    {
+        juce::Graphics g (image);
+        lf.drawPopupMenuBackground (g, 100, 60);
+    }
+
+    for (const auto point : { juce::Point<int> (50, 30), { 0, 0 }, { 99, 0 }, { 0, 59 }, { 99, 59 } })
+        EXPECT_EQ (image.getPixelAt (point.x, point.y).toDisplayString (true), "FF373737") << point.toString();
 }
 
 TEST (PopupMenuDrawing, PlainItem)
@@ -433,4 +458,138 @@ TEST (PopupMenuDrawing, ItemsWithIconsDrawAsTheFrameworkDoes)
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ (mine.getPixelAt (x, y), theirs.getPixelAt (x, y)) << x << ", " << y;
+}
+
+//==============================================================================
+namespace
+{
+/** An editor shown in a window of the display, with a user preset loaded so that the presets menu
+    has a ticked item, and the presets menu opened by a click on the preset's name. */
+struct PresetsMenuInTheEditor : public ::testing::Test
+{
+    PresetsMenuInTheEditor()
+    {
+        processor.createStateXml()->writeTo (preset);
+        processor.presetsManager.loadPreset (preset);
+
+        editor.reset (dynamic_cast<bv::Vorn::VornAudioProcessorEditor*> (processor.createEditor()));
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+    }
+
+    ~PresetsMenuInTheEditor() override
+    {
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessageLoop (20);
+        mouse.moveAway (*editor);
+        editor->removeFromDesktop();
+        editor.reset();
+        preset.deleteFile();
+    }
+
+    /** Opens the menu at an editor size and returns its window, a child of the editor. */
+    juce::Component* openMenu (int width, int height)
+    {
+        // The window settles first: any move or resize of the editor closes its menus.
+        editor->setSize (width, height);
+        pumpMessageLoop (100);
+
+        auto& name = editor->header.presetsBar.nameButton;
+        const auto centre = name.getLocalBounds().getCentre().toFloat();
+        mouse.move (name, centre);
+        mouse.click (name, centre);
+
+        for (auto* child : editor->getChildren())
+            if (child->getName() == "menu" && child->isShowing())
+                return child;
+
+        return nullptr;
+    }
+
+    bv::Vorn::VornAudioProcessor processor;
+    const juce::File preset { processor.presetsManager.userPresetsFolder.getChildFile ("Deep Hall.bvpreset") };
+    std::unique_ptr<bv::Vorn::VornAudioProcessorEditor> editor;
+    MouseDriver mouse;
+};
+
+// Pixels of a region that are not exactly one colour.
+int pixelsOtherThan (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour)
+{
+    return countPixels (image, area, [colour] (juce::Colour c) { return c != colour; });
+}
+} // namespace
+
+// Where the display cannot show a translucent window, the framework makes the menu's window
+// opaque and paints it white before the look draws, and it frames a menu inside a parent component
+// with the look's resizable frame. Neither may show: the window is the menu's colour to its corners.
+TEST_F (PresetsMenuInTheEditor, OpaqueWindowShowsTheMenusColourToItsCorners)
+{
+    auto* menu = openMenu (1050, 457);
+    ASSERT_NE (menu, nullptr);
+
+    if (! menu->isOpaque())
+        GTEST_SKIP() << "this display shows translucent windows";
+
+    const auto image = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    savePngIfAsked (image, "presets-menu-window");
+
+    const auto background = juce::Colour (0xff373737);
+    const auto w = image.getWidth(), h = image.getHeight();
+    const auto border = defaultVornLook()->getPopupMenuBorderSize();
+
+    for (const auto corner : { juce::Point<int> (0, 0), { w - 1, 0 }, { 0, h - 1 }, { w - 1, h - 1 } })
+        EXPECT_EQ (image.getPixelAt (corner.x, corner.y).toDisplayString (true), background.toDisplayString (true))
+            << "corner " << corner.toString();
+
+    // The border around the items holds nothing but the menu's background.
+    const juce::Rectangle<int> ring[] = { { 0, 0, w, border }, { 0, h - border, w, border },
+                                          { 0, 0, border, h }, { w - border, 0, border, h } };
+
+    for (const auto& strip : ring)
+        EXPECT_EQ (pixelsOtherThan (image, strip, background), 0) << "border strip " << strip.toString();
+}
+
+// At the smallest editor as at the default one, a ticked item's bar holds its whole text: no dark
+// ink falls beside the bar, where it would not show.
+TEST_F (PresetsMenuInTheEditor, TickedItemShowsItsWholeText)
+{
+    for (const auto size : { juce::Point<int> (460, 200), juce::Point<int> (1050, 457) })
+    {
+        SCOPED_TRACE (size.toString());
+        auto* menu = openMenu (size.x, size.y);
+        ASSERT_NE (menu, nullptr);
+
+        const auto image = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+        savePngIfAsked (image.rescaled (image.getWidth() * 4, image.getHeight() * 4, juce::Graphics::lowResamplingQuality),
+                        "presets-menu-ticked-" + juce::String (size.x));
+
+        // The last item is the loaded preset, ticked: a pink bar with its name in dark text. Items
+        // span the window's width; the window's border columns are left out.
+        auto* ticked = menu->getChildComponent (menu->getNumChildComponents() - 1);
+        const auto item = ticked->getBounds().reduced (defaultVornLook()->getPopupMenuBorderSize(), 0);
+        const auto background = image.getPixelAt (item.getX() - 2, item.getCentreY()); // beside the bar
+        const auto barColumn = item.getX();
+
+        int barTop = item.getBottom(), barBottom = item.getY();
+
+        for (int y = item.getY(); y < item.getBottom(); ++y)
+            if (coloursNear (image.getPixelAt (barColumn, y), pink))
+            {
+                barTop = juce::jmin (barTop, y);
+                barBottom = juce::jmax (barBottom, y + 1);
+            }
+
+        ASSERT_LT (barTop, barBottom) << "a bar is drawn";
+        EXPECT_GT (countPixels (image, { item.getX(), barTop, item.getWidth(), barBottom - barTop },
+                                [] (juce::Colour c) { return c.getGreen() < 0x80; }),
+                   5)
+            << "the text shows on the bar";
+
+        EXPECT_EQ (pixelsOtherThan (image, item.withBottom (barTop), background), 0) << "above the bar";
+        EXPECT_EQ (pixelsOtherThan (image, item.withTop (barBottom), background), 0) << "below the bar";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessageLoop (30);
+    }
 }

@@ -1,13 +1,16 @@
 // The product look's knobs, linear sliders, slider layouts, corner resizer and resizable frame,
-// sampled from drawn images.
+// sampled from drawn images; and the knobs' value texts inside their rings in the editor.
 #include "LookImages.h"
 #include "LookMouse.h"
+#include "ProcessorHarness.h"
 #include "VornLookFixture.h"
 
+#include "effect/editor/MainComponent.h"
 #include "shared/editor/AnimatedComponent.h"
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using bv::Vorn::VornLookAndFeel;
 using namespace vorn::test;
@@ -476,6 +479,115 @@ TEST (SliderLayoutInUse, ValueBoxCentredInsideTheKnob)
 }
 
 //==============================================================================
+namespace
+{
+// An editor size and the height its main panel gets there (less the header's 0.15 and the
+// footer's 0.08 of the height); a panel of its own, since the test display is smaller than the
+// largest editor.
+struct KnobTextCase
+{
+    int editorWidth, editorHeight, panelHeight;
+};
+
+void PrintTo (const KnobTextCase& c, std::ostream* os)
+{
+    *os << "editor " << c.editorWidth << " x " << c.editorHeight;
+}
+
+class KnobValueTexts : public ::testing::TestWithParam<KnobTextCase>
+{
+};
+
+juce::Label* valueBoxOf (juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            return label;
+
+    return nullptr;
+}
+} // namespace
+
+// The value text's ink (what the slider shows with its box less what it shows without) stays
+// inside the ring's inner circle, some way from it (0.4 of the ring's thickness); a short text
+// keeps the font of nine tenths of its box's height.
+TEST_P (KnobValueTexts, StayInsideTheRing)
+{
+    const auto& c = GetParam();
+    ScopedVornLook look;
+    bv::Vorn::VornAudioProcessor processor;
+    bv::Vorn::MainComponent panel (processor);
+    panel.setSize (c.editorWidth, c.panelHeight);
+
+    struct Shown
+    {
+        bv::pluginCore::PluginSliderControl& knob;
+        const char* parameter;
+        float value;
+        const char* text;
+        bool shortText;
+    };
+
+    const Shown shown[] = {
+        { panel.hiCutKnob, "hiCut", 20000.0f, "20000 Hz", false },
+        { panel.noiseGainKnob, "noiseGain", -25.0f, "-25.0 dB", false },
+        { panel.noiseGainKnob, "noiseGain", -144.9f, "-144.9 dB", false },
+        { panel.lowCutKnob, "lowCut", 3000.0f, "3000 Hz", false },
+        { panel.driveKnob, "drive", 100.0f, "100 %", false },
+        { panel.modDepthKnob, "modDepth", 0.0f, "0 %", true },
+        { panel.lowCutKnob, "lowCut", 10.0f, "10 Hz", true },
+    };
+
+    for (const auto& s : shown)
+    {
+        SCOPED_TRACE (s.text);
+        vorn::test::setParameter (processor, s.parameter, s.value);
+        s.knob.applyPendingChanges();
+
+        auto& slider = *s.knob.slider;
+        auto* box = valueBoxOf (slider);
+        ASSERT_NE (box, nullptr);
+        ASSERT_EQ (box->getText(), s.text);
+
+        const auto withText = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
+        box->setVisible (false);
+        const auto without = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
+        box->setVisible (true);
+        savePngIfAsked (withText.rescaled (withText.getWidth() * 3, withText.getHeight() * 3,
+                                           juce::Graphics::lowResamplingQuality),
+                        "knob-text-" + juce::String (c.editorWidth) + "-" + s.parameter + "-" + juce::String (s.value));
+
+        // The ring as drawn: diameter D = min (w, h) - 4 centred in the slider, thickness 0.08 D.
+        const auto d = (float) juce::jmin (slider.getWidth(), slider.getHeight()) - 4.0f;
+        const auto centre = slider.getLocalBounds().toFloat().getCentre();
+        const auto innerRadius = 0.42f * d, thickness = 0.08f * d;
+
+        int inkPixels = 0;
+        float farthest = 0.0f;
+
+        for (int y = 0; y < withText.getHeight(); ++y)
+            for (int x = 0; x < withText.getWidth(); ++x)
+                if (! coloursNear (withText.getPixelAt (x, y), without.getPixelAt (x, y).getARGB(), 2))
+                {
+                    ++inkPixels;
+                    farthest = juce::jmax (farthest, centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f }));
+                }
+
+        EXPECT_GT (inkPixels, 10) << "the text is drawn";
+        EXPECT_LE (farthest + 0.5f, innerRadius - 0.4f * thickness) << "inner radius " << innerRadius;
+
+        if (s.shortText)
+        {
+            EXPECT_FLOAT_EQ (look.lf.getLabelFont (*box).getHeight(), 0.9f * (float) box->getHeight());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorSizes, KnobValueTexts,
+                          ::testing::Values (KnobTextCase { 460, 200, 154 }, KnobTextCase { 1050, 457, 353 },
+                                             KnobTextCase { 2300, 1000, 770 }));
+
+//==============================================================================
 TEST (CornerResizer, ThreeDots)
 {
     VornLookAndFeel lf;
@@ -524,6 +636,36 @@ TEST (ResizableFrame, OutlineOnlyInTheBorder)
     EXPECT_PIXEL (framed, 0, 20, edge);
     EXPECT_PIXEL (framed, 25, 39, edge);
     EXPECT_EQ (countPixels (framed, { 4, 4, 42, 32 }, [] (juce::Colour c) { return c.getAlpha() > 0; }), 0);
+}
+
+// The framework lays this frame over a menu shown inside a parent component, right after the
+// menu's background; the menu keeps no frame, while a resizable window's frame stays.
+TEST (ResizableFrame, NoneOverAMenu)
+{
+    VornLookAndFeel lf;
+    const auto edge = lf.backgroundColour.contrasting (0.2f).getARGB();
+    const juce::BorderSize<int> menuBorder (lf.getPopupMenuBorderSize());
+
+    auto menu = blankImage (50, 40);
+    {
+        juce::Graphics g (menu);
+        lf.drawPopupMenuBackground (g, 50, 40);
+        lf.drawResizableFrame (g, 50, 40, menuBorder);
+    }
+    EXPECT_EQ (countPixels (menu, menu.getBounds(), [edge] (juce::Colour c) { return coloursNear (c, edge, 8); }), 0);
+
+    // With the menu still open: a window of another size, and one of the menu's size with a
+    // window's border.
+    for (const auto& [w, h, border] :
+         { std::tuple (300, 200, menuBorder), std::tuple (50, 40, juce::BorderSize<int> (4)) })
+    {
+        auto window = blankImage (w, h);
+        {
+            juce::Graphics g (window);
+            lf.drawResizableFrame (g, w, h, border);
+        }
+        EXPECT_PIXEL (window, 0, h / 2, edge);
+    }
 }
 
 //==============================================================================
