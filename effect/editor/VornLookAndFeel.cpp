@@ -217,6 +217,15 @@ juce::Font VornLookAndFeel::getTextButtonFont (juce::TextButton& button, int but
     return pluginCore::LookAndFeel::getTextButtonFont (button, buttonHeight);
 }
 
+juce::Font VornLookAndFeel::getTextButtonFontForWholeText (juce::TextButton& button, int buttonHeight)
+{
+    // A button drawn as a label keeps its font at any width.
+    if (hasLabelStyle (button))
+        return getTextButtonFont (button, buttonHeight);
+
+    return pluginCore::LookAndFeel::getTextButtonFontForWholeText (button, buttonHeight);
+}
+
 void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
                                       bool shouldDrawButtonAsHighlighted, bool)
 {
@@ -267,7 +276,9 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 
 int VornLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight)
 {
-    const auto font = getTextButtonFont (button, buttonHeight);
+    // Not the font of the button's present width, which shrinks with it: the framework's dialogs
+    // ask before their buttons have any width.
+    const auto font = getTextButtonFontForWholeText (button, buttonHeight);
     return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (button.getButtonText()));
 }
 

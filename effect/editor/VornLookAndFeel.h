@@ -47,6 +47,7 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    juce::Font getTextButtonFontForWholeText (juce::TextButton& button, int buttonHeight) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                          bool shouldDrawButtonAsDown) override;
     int getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight) override;

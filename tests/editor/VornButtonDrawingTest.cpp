@@ -217,6 +217,25 @@ TEST_F (ButtonPanel, WidthToFitText)
     EXPECT_EQ (look.lf.getTextButtonWidthToFitText (button, 30), 24 + (int) std::ceil (labelWidth));
 }
 
+TEST_F (ButtonPanel, WidthToFitTextIsTheSameAtAnyPresentWidth)
+{
+    // A button not laid out yet has no width, and one laid out too narrow has its font shrunk to
+    // that width: the width it is to take must still hold its whole text at the full font.
+    auto& button = add (std::make_unique<juce::TextButton> ("Cancel"), { 10, 10, 300, 30 });
+    const auto wide = look.lf.getTextButtonWidthToFitText (button, 30);
+
+    for (const auto width : { 0, 20, 60 })
+    {
+        button.setSize (width, 30);
+        EXPECT_EQ (look.lf.getTextButtonWidthToFitText (button, 30), wide) << "at width " << width;
+    }
+
+    button.setSize (0, 30);
+    button.changeWidthToFitText (30);
+    EXPECT_EQ (button.getWidth(), wide);
+    EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (button, 30).getHeight(), 21.0f);
+}
+
 TEST_F (ButtonPanel, HeaderButtonsShowOnlyAFaintOutline)
 {
     bv::Vorn::VornAudioProcessor processor;
