@@ -260,15 +260,32 @@ TEST_F (ButtonPanel, HeaderButtonsShowOnlyAFaintOutline)
 
 TEST_F (ButtonPanel, ButtonsOfNoSizeDrawNothingBroken)
 {
+    // None of these buttons has room for a face (it is inset by 2 on every side): a face, inner
+    // face or outline of negative size would turn over and land on the button, or left of it or
+    // above it. Drawn with a margin around the button, nothing may show left of it or above it,
+    // and on the button only text (pink; the faces, outlines and shadows are grey). Below and to
+    // the right the shadow's offset may reach.
+    constexpr int margin = 4;
+    const auto drawn = [] (juce::Colour c) { return c.getAlpha() > 8; };
+    const auto notText = [] (juce::Colour c) { return c.getAlpha() > 8 && c.getRed() <= c.getGreen(); };
+
     for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (3, 3), juce::Point<int> (200, 2) })
     {
+        SCOPED_TRACE (size.toString());
         juce::TextButton button ("Type A");
         button.setSize (size.x, size.y);
-        auto image = blankImage (size.x + 4, size.y + 4);
-        juce::Graphics g (image);
-        look.lf.drawButtonBackground (g, button, look.lf.backgroundColour, false, false);
-        look.lf.drawButtonText (g, button, false, false);
-        SUCCEED();
+        auto image = blankImage (size.x + 2 * margin, size.y + 2 * margin);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (margin, margin);
+            look.lf.drawButtonBackground (g, button, look.lf.backgroundColour, false, false);
+            look.lf.drawButtonText (g, button, false, false);
+        }
+        savePngIfAsked (image, "button-of-size-" + juce::String (size.x) + "x" + juce::String (size.y));
+
+        EXPECT_EQ (countPixels (image, { 0, 0, image.getWidth(), margin }, drawn), 0) << "above the button";
+        EXPECT_EQ (countPixels (image, { 0, 0, margin, image.getHeight() }, drawn), 0) << "left of the button";
+        EXPECT_EQ (countPixels (image, { margin, margin, size.x, size.y }, notText), 0) << "on the button";
     }
 }
 
