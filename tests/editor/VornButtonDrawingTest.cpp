@@ -236,6 +236,46 @@ TEST_F (ButtonPanel, WidthToFitTextIsTheSameAtAnyPresentWidth)
     EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (button, 30).getHeight(), 21.0f);
 }
 
+TEST_F (ButtonPanel, FrameworkWindowButtonsTakeThePanelsSmallestText)
+{
+    // The framework's question windows and save dialog fix their buttons' heights. Their text takes
+    // the main panel's smallest size (21 pixels) where the face inside the outline holds it, and
+    // never less than 0.7 of the height; the same buttons in a panel keep 0.7 of their height.
+    struct Row
+    {
+        int height;
+        float inWindow, inPanel;
+    };
+
+    juce::AlertWindow question ("Question", "Sure?", juce::MessageBoxIconType::NoIcon);
+    auto& inPanel = add (std::make_unique<juce::TextButton> ("Cancel"), { 10, 10, 300, 30 });
+    juce::TextButton inWindow ("Cancel");
+    question.addAndMakeVisible (inWindow);
+
+    for (const auto row : { Row { 26, 21.0f, 18.2f }, Row { 40, 28.0f, 28.0f }, Row { 20, 15.0f, 14.0f },
+                            Row { 10, 7.0f, 7.0f } })
+    {
+        SCOPED_TRACE (row.height);
+        inPanel.setSize (0, row.height);
+        inPanel.changeWidthToFitText (row.height);
+        EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (inPanel, row.height).getHeight(), row.inPanel);
+
+        inWindow.setSize (0, row.height);
+        inWindow.changeWidthToFitText (row.height);
+        EXPECT_FLOAT_EQ (look.lf.getTextButtonFontForWholeText (inWindow, row.height).getHeight(), row.inWindow);
+        EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (inWindow, row.height).getHeight(), row.inWindow);
+        EXPECT_EQ (inWindow.getWidth(), (int) (0.8f * (float) row.height)
+                                            + (int) std::ceil (look.lf.textFont.withHeight (row.inWindow).getStringWidthFloat ("Cancel")));
+    }
+
+    // Narrower than its whole text asks for, it shrinks as any other button does.
+    inPanel.setSize (40, 26);
+    inWindow.setSize (40, 26);
+    EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (inWindow, 26).getHeight(),
+                     look.lf.getTextButtonFont (inPanel, 26).getHeight());
+    EXPECT_LT (look.lf.getTextButtonFont (inWindow, 26).getHeight(), 18.2f);
+}
+
 TEST_F (ButtonPanel, HeaderButtonsShowOnlyAFaintOutline)
 {
     bv::Vorn::VornAudioProcessor processor;

@@ -1,6 +1,6 @@
 // The windows the plug-in opens while its editor is open (the framework's save dialog and question
 // windows, drawn in the product look, and the change-log window) show the whole text of every
-// button, at least as large as the editor's smallest text.
+// button, at least as large as the main panel's smallest text.
 #include "LookImages.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
@@ -10,6 +10,7 @@
 #include "effect/processor/VornAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using vorn::test::defaultVornLook;
@@ -102,8 +103,29 @@ struct WindowsOfAnOpenEditor : ::testing::Test
         folder.deleteRecursively();
     }
 
-    /** The editor's smallest text: the tooltip line's, half the footer's height. */
-    float smallestTextHeight() const { return editor->footer.tooltipDisplay.textFont.getHeight(); }
+    /** The main panel's smallest text, in whatever state its controls are shown: value boxes,
+        captions, titles and the switches' and buttons' texts. */
+    float smallestTextHeight() const { return smallestTextHeightIn (editor->mainComponent); }
+
+    static float smallestTextHeightIn (juce::Component& c)
+    {
+        auto smallest = std::numeric_limits<float>::max();
+        auto& look = c.getLookAndFeel();
+
+        // Labels of blanks only (the knobs' hidden captions) show nothing.
+        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().trim().isNotEmpty())
+            smallest = look.getLabelFont (*label).getHeight();
+        else if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
+            smallest = look.getTextButtonFont (*button, button->getHeight()).getHeight();
+        // The look writes a switch's text at nine tenths of its height.
+        else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c); toggle != nullptr && toggle->getButtonText().isNotEmpty())
+            smallest = std::round (0.9f * (float) toggle->getHeight());
+
+        for (auto* child : c.getChildren())
+            smallest = juce::jmin (smallest, smallestTextHeightIn (*child));
+
+        return smallest;
+    }
 
     bv::Vorn::VornAudioProcessor processor;
     std::unique_ptr<bv::Vorn::VornAudioProcessorEditor> editor;
@@ -116,7 +138,8 @@ TEST_F (WindowsOfAnOpenEditor, OpenAtTheDefaultSize)
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1050);
     EXPECT_EQ (editor->getHeight(), 457);
-    EXPECT_FLOAT_EQ (smallestTextHeight(), 18.0f);
+    // The noise type buttons' text, 0.7 of their 30 pixels.
+    EXPECT_FLOAT_EQ (smallestTextHeight(), 21.0f);
 }
 
 TEST_F (WindowsOfAnOpenEditor, SaveDialogAndItsNewFolderQuestion)
