@@ -5,30 +5,16 @@
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 #include "VornLookFixture.h"
-
-#include "effect/editor/VornAudioProcessorEditor.h"
-#include "effect/processor/VornAudioProcessor.h"
+#include "WindowsOfAnOpenEditor.h"
 
 #include <cmath>
-#include <limits>
-#include <memory>
 
 using vorn::test::defaultVornLook;
+using vorn::test::findButton;
+using vorn::test::WindowsOfAnOpenEditor;
 
 namespace
 {
-juce::TextButton* findButton (juce::Component& root, const juce::String& text)
-{
-    if (auto* button = dynamic_cast<juce::TextButton*> (&root); button != nullptr && button->getButtonText() == text)
-        return button;
-
-    for (auto* child : root.getChildren())
-        if (auto* found = findButton (*child, text))
-            return found;
-
-    return nullptr;
-}
-
 /** Where a text left its ink in a picture: the pixels whose red stands out from their green by at
     least a third of the most that any pixel's does (the product's texts are pink; button faces,
     outlines and shadows are grey). */
@@ -85,52 +71,6 @@ void expectWholeText (juce::TextButton& button, float smallestTextHeight)
     EXPECT_NEAR (drawn.getHeight(), whole.getHeight(), 1) << "drawn " << drawn.toString() << ", whole " << whole.toString();
 }
 
-/** An editor open at its default size, whose look the windows draw with, and an empty folder to
-    save into. */
-struct WindowsOfAnOpenEditor : ::testing::Test
-{
-    WindowsOfAnOpenEditor()
-    {
-        processor.settings->settingsTree.setProperty ("checkForUpdates", "0", nullptr);
-        editor.reset (dynamic_cast<bv::Vorn::VornAudioProcessorEditor*> (processor.createEditor()));
-        folder.createDirectory();
-    }
-
-    ~WindowsOfAnOpenEditor() override
-    {
-        editor.reset();
-        processor.settings->settingsTree.removeAllProperties (nullptr);
-        folder.deleteRecursively();
-    }
-
-    /** The main panel's smallest text, in whatever state its controls are shown: value boxes,
-        captions, titles and the switches' and buttons' texts. */
-    float smallestTextHeight() const { return smallestTextHeightIn (editor->mainComponent); }
-
-    static float smallestTextHeightIn (juce::Component& c)
-    {
-        auto smallest = std::numeric_limits<float>::max();
-        auto& look = c.getLookAndFeel();
-
-        // Labels of blanks only (the knobs' hidden captions) show nothing.
-        if (auto* label = dynamic_cast<juce::Label*> (&c); label != nullptr && label->getText().trim().isNotEmpty())
-            smallest = look.getLabelFont (*label).getHeight();
-        else if (auto* button = dynamic_cast<juce::TextButton*> (&c); button != nullptr && button->getButtonText().isNotEmpty())
-            smallest = look.getTextButtonFont (*button, button->getHeight()).getHeight();
-        // The look writes a switch's text at nine tenths of its height.
-        else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (&c); toggle != nullptr && toggle->getButtonText().isNotEmpty())
-            smallest = std::round (0.9f * (float) toggle->getHeight());
-
-        for (auto* child : c.getChildren())
-            smallest = juce::jmin (smallest, smallestTextHeightIn (*child));
-
-        return smallest;
-    }
-
-    bv::Vorn::VornAudioProcessor processor;
-    std::unique_ptr<bv::Vorn::VornAudioProcessorEditor> editor;
-    juce::File folder { juce::File::createTempFile ("window-buttons") };
-};
 } // namespace
 
 TEST_F (WindowsOfAnOpenEditor, OpenAtTheDefaultSize)
@@ -144,12 +84,8 @@ TEST_F (WindowsOfAnOpenEditor, OpenAtTheDefaultSize)
 
 TEST_F (WindowsOfAnOpenEditor, SaveDialogAndItsNewFolderQuestion)
 {
-    // The framework's own save dialog, as it opens where the desktop has no dialog program.
-    juce::FileBrowserComponent browser (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                                        folder, nullptr, nullptr);
-    juce::FileChooserDialogBox dialog ("save...", {}, browser, true, browser.findColour (juce::AlertWindow::backgroundColourId));
-    dialog.centreWithDefaultSize (nullptr);
-    dialog.setVisible (true);
+    vorn::test::SaveDialog save (folder);
+    auto& dialog = save.dialog;
 
     for (const auto* text : { "Save", "Cancel", "New Folder" })
     {
