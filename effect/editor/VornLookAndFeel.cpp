@@ -392,6 +392,20 @@ juce::CaretComponent* VornLookAndFeel::createCaretComponent (juce::Component* ke
     return caret;
 }
 
+void VornLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor)
+{
+    pluginCore::LookAndFeel::fillTextEditorBackground (g, width, height, textEditor);
+
+    // A question window's text field (the save dialog's New Folder name) is its window's background
+    // with an underline, which the window draws in the colour of a combo box's outline; this scheme
+    // has none, so the field would not show. The underline takes a text field's outline colour.
+    if (dynamic_cast<juce::AlertWindow*> (textEditor.getParentComponent()) != nullptr)
+    {
+        g.setColour (findColour (juce::TextEditor::outlineColourId));
+        g.drawHorizontalLine (height - 1, 0.0f, (float) width);
+    }
+}
+
 //==============================================================================
 void VornLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
