@@ -63,6 +63,18 @@ bool isInsideHeader (const juce::Component& c)
     return c.findParentComponentOfClass<pluginCore::PluginHeaderComponent>() != nullptr;
 }
 
+// The framework's own windows that the plug-in opens over its editor: the save dialog (where the
+// desktop has no dialog program) and the question windows.
+bool isInsideFrameworkWindow (const juce::Component& c)
+{
+    return c.findParentComponentOfClass<juce::FileChooserDialogBox>() != nullptr
+           || c.findParentComponentOfClass<juce::AlertWindow>() != nullptr;
+}
+
+// The main panel's smallest text at the editor's default size: the noise type buttons', 0.7 of
+// their 30 pixels.
+constexpr float smallestPanelTextHeight = 21.0f;
+
 bool readsTrue (const juce::Component& c, const char* key)
 {
     return static_cast<bool> (c.getProperties()[juce::Identifier (key)]);
@@ -214,7 +226,33 @@ juce::Font VornLookAndFeel::getTextButtonFont (juce::TextButton& button, int but
     if (hasLabelStyle (button))
         return textFont.withHeight (0.9f * (float) buttonHeight);
 
-    return pluginCore::LookAndFeel::getTextButtonFont (button, buttonHeight);
+    const auto font = pluginCore::LookAndFeel::getTextButtonFont (button, buttonHeight);
+
+    // A framework window's button as wide as its text asks for shows it in the font of its whole
+    // text; a narrower one keeps the font that shrinks to its width.
+    if (isInsideFrameworkWindow (button) && button.getWidth() >= getTextButtonWidthToFitText (button, buttonHeight))
+        return getTextButtonFontForWholeText (button, buttonHeight);
+
+    return font;
+}
+
+juce::Font VornLookAndFeel::getTextButtonFontForWholeText (juce::TextButton& button, int buttonHeight)
+{
+    // A button drawn as a label keeps its font at any width.
+    if (hasLabelStyle (button))
+        return getTextButtonFont (button, buttonHeight);
+
+    const auto font = pluginCore::LookAndFeel::getTextButtonFontForWholeText (button, buttonHeight);
+
+    if (! isInsideFrameworkWindow (button))
+        return font;
+
+    // The framework's windows keep their buttons' heights whatever the editor's size, and 0.7 of
+    // the save dialog's 26 pixels is smaller than any text of the panel. Their text takes the
+    // panel's smallest size, as far as the face inside the outline (5 pixels lower than the
+    // button) holds it.
+    const auto faceHeight = (float) buttonHeight - 5.0f;
+    return font.withHeight (juce::jmax (font.getHeight(), juce::jmin (smallestPanelTextHeight, faceHeight)));
 }
 
 void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
@@ -267,7 +305,9 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 
 int VornLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight)
 {
-    const auto font = getTextButtonFont (button, buttonHeight);
+    // Not the font of the button's present width, which shrinks with it: the framework's dialogs
+    // ask before their buttons have any width.
+    const auto font = getTextButtonFontForWholeText (button, buttonHeight);
     return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (button.getButtonText()));
 }
 
@@ -350,6 +390,20 @@ juce::CaretComponent* VornLookAndFeel::createCaretComponent (juce::Component* ke
                                                      keyFocusOwner->findColour (juce::TextEditor::highlightedTextColourId)));
 
     return caret;
+}
+
+void VornLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor)
+{
+    pluginCore::LookAndFeel::fillTextEditorBackground (g, width, height, textEditor);
+
+    // A question window's text field (the save dialog's New Folder name) is its window's background
+    // with an underline, which the window draws in the colour of a combo box's outline; this scheme
+    // has none, so the field would not show. The underline takes a text field's outline colour.
+    if (dynamic_cast<juce::AlertWindow*> (textEditor.getParentComponent()) != nullptr)
+    {
+        g.setColour (findColour (juce::TextEditor::outlineColourId));
+        g.drawHorizontalLine (height - 1, 0.0f, (float) width);
+    }
 }
 
 //==============================================================================

@@ -47,6 +47,7 @@ public:
     void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    juce::Font getTextButtonFontForWholeText (juce::TextButton& button, int buttonHeight) override;
     void drawButtonText (juce::Graphics& g, juce::TextButton& button, bool shouldDrawButtonAsHighlighted,
                          bool shouldDrawButtonAsDown) override;
     int getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight) override;
@@ -57,6 +58,7 @@ public:
     void drawDrawableButton (juce::Graphics& g, juce::DrawableButton& button, bool shouldDrawButtonAsHighlighted,
                              bool shouldDrawButtonAsDown) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
+    void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor) override;
 
     //==============================================================================
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;

@@ -173,6 +173,17 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonH
     return textFont.withHeight (juce::jmin (0.9f * height, 0.7f * fullHeight));
 }
 
+juce::Font LookAndFeel::getTextButtonFontForWholeText (juce::TextButton& button, int buttonHeight)
+{
+    const auto fullHeight = (float) buttonHeight;
+
+    if (isInsideHeader (button))
+        return textFont.withHeight (juce::jmax (0.8f * fullHeight, 8.0f));
+
+    // What getTextButtonFont gives a button that its text fits in.
+    return textFont.withHeight (0.7f * fullHeight);
+}
+
 juce::CaretComponent* LookAndFeel::createCaretComponent (juce::Component* keyFocusOwner)
 {
     auto* caret = new MyCaretComponent (keyFocusOwner);

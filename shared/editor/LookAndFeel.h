@@ -57,6 +57,13 @@ public:
     ~LookAndFeel() override;
 
     juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+
+    /** The font that getTextButtonFont gives a button of this height once the button is wide
+        enough for its text, whatever its width now. A width to fit the text is measured in this
+        font: measured in the font of the present width, a button not laid out yet (no width at
+        all) or laid out too narrow would be given a width that holds only a shrunken text. */
+    virtual juce::Font getTextButtonFontForWholeText (juce::TextButton& button, int buttonHeight);
+
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     juce::Font getPopupMenuFont() override;
     void drawLabel (juce::Graphics& g, juce::Label& label) override;

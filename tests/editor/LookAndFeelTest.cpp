@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <vector>
 
 using bv::pluginCore::LookAndFeel;
@@ -556,12 +557,21 @@ TEST (EditorSize, AnOlderEditorClosingChangesNothing)
 
 TEST (EditorSize, LookAndFeelMayGoBeforeItsEditors)
 {
-    juce::Component editor;
-    {
-        LookAndFeel lf;
-        lf.setEditorSize (editor, 1050, 457);
-    }
+    // The look-and-feel lives in storage that is overwritten after its destructor, where a
+    // look-and-feel freed for real may still look whole: anything it left listening to the editor
+    // would reach garbage when the editor is resized or deleted, and crash. No two neighbouring
+    // words of the garbage agree, so no pointer in it is valid and no list in it reads as empty.
+    alignas (LookAndFeel) unsigned char storage[sizeof (LookAndFeel)];
+    auto editor = std::make_unique<juce::Component>();
+    auto* lf = new (storage) LookAndFeel();
+    lf->setEditorSize (*editor, 1050, 457);
+    lf->~LookAndFeel();
+
+    for (size_t i = 0; i < sizeof (storage); ++i)
+        storage[i] = (unsigned char) (0xa5 ^ i);
+
     // The editor no longer calls back into the look-and-feel that is gone.
-    editor.setSize (300, 200);
+    editor->setSize (300, 200);
+    editor.reset();
     SUCCEED();
 }

@@ -217,6 +217,65 @@ TEST_F (ButtonPanel, WidthToFitText)
     EXPECT_EQ (look.lf.getTextButtonWidthToFitText (button, 30), 24 + (int) std::ceil (labelWidth));
 }
 
+TEST_F (ButtonPanel, WidthToFitTextIsTheSameAtAnyPresentWidth)
+{
+    // A button not laid out yet has no width, and one laid out too narrow has its font shrunk to
+    // that width: the width it is to take must still hold its whole text at the full font.
+    auto& button = add (std::make_unique<juce::TextButton> ("Cancel"), { 10, 10, 300, 30 });
+    const auto wide = look.lf.getTextButtonWidthToFitText (button, 30);
+
+    for (const auto width : { 0, 20, 60 })
+    {
+        button.setSize (width, 30);
+        EXPECT_EQ (look.lf.getTextButtonWidthToFitText (button, 30), wide) << "at width " << width;
+    }
+
+    button.setSize (0, 30);
+    button.changeWidthToFitText (30);
+    EXPECT_EQ (button.getWidth(), wide);
+    EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (button, 30).getHeight(), 21.0f);
+}
+
+TEST_F (ButtonPanel, FrameworkWindowButtonsTakeThePanelsSmallestText)
+{
+    // The framework's question windows and save dialog fix their buttons' heights. Their text takes
+    // the main panel's smallest size (21 pixels) where the face inside the outline holds it, and
+    // never less than 0.7 of the height; the same buttons in a panel keep 0.7 of their height.
+    struct Row
+    {
+        int height;
+        float inWindow, inPanel;
+    };
+
+    juce::AlertWindow question ("Question", "Sure?", juce::MessageBoxIconType::NoIcon);
+    auto& inPanel = add (std::make_unique<juce::TextButton> ("Cancel"), { 10, 10, 300, 30 });
+    juce::TextButton inWindow ("Cancel");
+    question.addAndMakeVisible (inWindow);
+
+    for (const auto row : { Row { 26, 21.0f, 18.2f }, Row { 40, 28.0f, 28.0f }, Row { 20, 15.0f, 14.0f },
+                            Row { 10, 7.0f, 7.0f } })
+    {
+        SCOPED_TRACE (row.height);
+        inPanel.setSize (0, row.height);
+        inPanel.changeWidthToFitText (row.height);
+        EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (inPanel, row.height).getHeight(), row.inPanel);
+
+        inWindow.setSize (0, row.height);
+        inWindow.changeWidthToFitText (row.height);
+        EXPECT_FLOAT_EQ (look.lf.getTextButtonFontForWholeText (inWindow, row.height).getHeight(), row.inWindow);
+        EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (inWindow, row.height).getHeight(), row.inWindow);
+        EXPECT_EQ (inWindow.getWidth(), (int) (0.8f * (float) row.height)
+                                            + (int) std::ceil (look.lf.textFont.withHeight (row.inWindow).getStringWidthFloat ("Cancel")));
+    }
+
+    // Narrower than its whole text asks for, it shrinks as any other button does.
+    inPanel.setSize (40, 26);
+    inWindow.setSize (40, 26);
+    EXPECT_FLOAT_EQ (look.lf.getTextButtonFont (inWindow, 26).getHeight(),
+                     look.lf.getTextButtonFont (inPanel, 26).getHeight());
+    EXPECT_LT (look.lf.getTextButtonFont (inWindow, 26).getHeight(), 18.2f);
+}
+
 TEST_F (ButtonPanel, HeaderButtonsShowOnlyAFaintOutline)
 {
     bv::Vorn::VornAudioProcessor processor;
@@ -241,15 +300,32 @@ TEST_F (ButtonPanel, HeaderButtonsShowOnlyAFaintOutline)
 
 TEST_F (ButtonPanel, ButtonsOfNoSizeDrawNothingBroken)
 {
+    // None of these buttons has room for a face (it is inset by 2 on every side): a face, inner
+    // face or outline of negative size would turn over and land on the button, or left of it or
+    // above it. Drawn with a margin around the button, nothing may show left of it or above it,
+    // and on the button only text (pink; the faces, outlines and shadows are grey). Below and to
+    // the right the shadow's offset may reach.
+    constexpr int margin = 4;
+    const auto drawn = [] (juce::Colour c) { return c.getAlpha() > 8; };
+    const auto notText = [] (juce::Colour c) { return c.getAlpha() > 8 && c.getRed() <= c.getGreen(); };
+
     for (auto size : { juce::Point<int> (0, 0), juce::Point<int> (1, 1), juce::Point<int> (3, 3), juce::Point<int> (200, 2) })
     {
+        SCOPED_TRACE (size.toString());
         juce::TextButton button ("Type A");
         button.setSize (size.x, size.y);
-        auto image = blankImage (size.x + 4, size.y + 4);
-        juce::Graphics g (image);
-        look.lf.drawButtonBackground (g, button, look.lf.backgroundColour, false, false);
-        look.lf.drawButtonText (g, button, false, false);
-        SUCCEED();
+        auto image = blankImage (size.x + 2 * margin, size.y + 2 * margin);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (margin, margin);
+            look.lf.drawButtonBackground (g, button, look.lf.backgroundColour, false, false);
+            look.lf.drawButtonText (g, button, false, false);
+        }
+        savePngIfAsked (image, "button-of-size-" + juce::String (size.x) + "x" + juce::String (size.y));
+
+        EXPECT_EQ (countPixels (image, { 0, 0, image.getWidth(), margin }, drawn), 0) << "above the button";
+        EXPECT_EQ (countPixels (image, { 0, 0, margin, image.getHeight() }, drawn), 0) << "left of the button";
+        EXPECT_EQ (countPixels (image, { margin, margin, size.x, size.y }, notText), 0) << "on the button";
     }
 }
 
