@@ -7,7 +7,10 @@
 #   - the wrapper answers a host's patch:Get with the current values, and reports every parameter
 #     value after a state restore, so that a host reading property values sees the plug-in's own;
 #   - the description leaves the maintainer's mailbox out when there is no e-mail address (an empty
-#     <> names the description file itself).
+#     <> names the description file itself);
+#   - whatever size the host gives the UI's window, the editor takes the largest size it allows
+#     that fits inside (a constrained resize could overflow the window), and a host that sizes the
+#     UI through its resize interface is told the size the editor took.
 # The patch is applied without fuzz: if the framework's text has changed, configuring stops here.
 #
 #   vorn_use_corrected_lv2_wrapper(<LV2 wrapper target>)
