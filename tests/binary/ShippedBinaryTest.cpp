@@ -435,6 +435,10 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
 
 void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
+    // The framework's LV2 host embeds the plug-in's window through an X embedding component, which
+    // answers each resize of that window with a callback posted to the message loop, holding a
+    // plain pointer to itself: let those run before the window and the component go.
+    vorn::test::pumpMessageLoop (200);
     editor->removeFromDesktop();
     editor.reset();
     vorn::test::pumpMessageLoop (100);
