@@ -2,6 +2,9 @@
 # Installs what is missing (Debian 12), builds Vorn, then runs it or its tests.
 #   ./build.sh run     build, then start the Standalone app (without a display: build the plug-ins and say where)
 #   ./build.sh test    build, then run every test
+#   ./build.sh test --sanitize
+#                      the same in a build of its own (build-sanitize/), with AddressSanitizer and
+#                      UndefinedBehaviorSanitizer: any report fails the test that made it
 #   ./build.sh build   build only
 set -euo pipefail
 
@@ -60,6 +63,17 @@ case "$action" in
         ;;
     test)
         install_missing
+        if [ "${2:-}" = --sanitize ]; then
+            # Its own folder, so that the normal build is never touched; the options stay in its cache.
+            build_dir="build-sanitize"
+            cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVORN_SANITIZE=ON -DVORN_BUILD_BENCHMARKS=OFF
+            # Undefined behaviour stops the test, as a memory fault does; leaks are checked at exit.
+            export ASAN_OPTIONS="detect_leaks=1"
+            export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+        elif [ -n "${2:-}" ]; then
+            echo "usage: $0 test [--sanitize]" >&2
+            exit 2
+        fi
         build
         cd "$build_dir"
         # Some tests create windows; without a display they get a virtual one.
@@ -74,7 +88,7 @@ case "$action" in
         build
         ;;
     *)
-        echo "usage: $0 [run|test|build]" >&2
+        echo "usage: $0 [run|test [--sanitize]|build]" >&2
         exit 2
         ;;
 esac

@@ -4,16 +4,25 @@
 #include <cstddef>
 #include <new>
 
-// The C library's own allocator, under the names it exports for code that replaces the public ones.
+// The allocator that the exported entry points below hand their calls to, under the names it
+// exports for code that replaces the public ones: the C library's own; in an AddressSanitizer build
+// the sanitizer's, which serves the rest of the process there (the sanitizer's own calls included),
+// so that every block is freed by the allocator that made it.
+#if defined(__SANITIZE_ADDRESS__)
+ #define VORN_UNDERLYING(name) __interceptor_##name
+#else
+ #define VORN_UNDERLYING(name) __libc_##name
+#endif
+
 extern "C"
 {
-void* __libc_malloc (size_t);
-void* __libc_calloc (size_t, size_t);
-void* __libc_realloc (void*, size_t);
-void* __libc_memalign (size_t, size_t);
-void* __libc_valloc (size_t);
-void* __libc_pvalloc (size_t);
-void __libc_free (void*);
+void* VORN_UNDERLYING (malloc) (size_t);
+void* VORN_UNDERLYING (calloc) (size_t, size_t);
+void* VORN_UNDERLYING (realloc) (void*, size_t);
+void* VORN_UNDERLYING (memalign) (size_t, size_t);
+void* VORN_UNDERLYING (valloc) (size_t);
+void* VORN_UNDERLYING (pvalloc) (size_t);
+void VORN_UNDERLYING (free) (void*);
 }
 
 namespace vorn::test
@@ -24,7 +33,7 @@ thread_local ScopedAllocationCount* current = nullptr;
 
 void* alignedAllocation (std::size_t alignment, std::size_t size) noexcept
 {
-    return __libc_memalign (alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size);
+    return VORN_UNDERLYING (memalign) (alignment < sizeof (void*) ? sizeof (void*) : alignment, size == 0 ? 1 : size);
 }
 } // namespace
 
@@ -47,7 +56,7 @@ void noteDeallocationOnThisThread()
 } // namespace vorn::test
 
 // The public allocator entry points, exported from the executable (see the build file), so that
-// shared objects loaded later bind to them. Each forwards to the C library's allocator. Declared
+// shared objects loaded later bind to them. Each forwards to the allocator named above. Declared
 // visible whatever the project's default visibility, since only visible symbols can be exported.
 #define VORN_EXPORTED __attribute__ ((visibility ("default")))
 
@@ -60,43 +69,43 @@ extern "C"
 VORN_EXPORTED void* malloc (size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_malloc (size);
+    return VORN_UNDERLYING (malloc) (size);
 }
 
 VORN_EXPORTED void* calloc (size_t count, size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_calloc (count, size);
+    return VORN_UNDERLYING (calloc) (count, size);
 }
 
 VORN_EXPORTED void* realloc (void* pointer, size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_realloc (pointer, size);
+    return VORN_UNDERLYING (realloc) (pointer, size);
 }
 
 VORN_EXPORTED void* memalign (size_t alignment, size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_memalign (alignment, size);
+    return VORN_UNDERLYING (memalign) (alignment, size);
 }
 
 VORN_EXPORTED void* aligned_alloc (size_t alignment, size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_memalign (alignment, size);
+    return VORN_UNDERLYING (memalign) (alignment, size);
 }
 
 VORN_EXPORTED void* valloc (size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_valloc (size);
+    return VORN_UNDERLYING (valloc) (size);
 }
 
 VORN_EXPORTED void* pvalloc (size_t size)
 {
     noteAllocationOnThisThread();
-    return __libc_pvalloc (size);
+    return VORN_UNDERLYING (pvalloc) (size);
 }
 
 VORN_EXPORTED int posix_memalign (void** result, size_t alignment, size_t size)
@@ -105,7 +114,7 @@ VORN_EXPORTED int posix_memalign (void** result, size_t alignment, size_t size)
         return EINVAL;
 
     noteAllocationOnThisThread();
-    *result = __libc_memalign (alignment, size);
+    *result = VORN_UNDERLYING (memalign) (alignment, size);
     return *result != nullptr || size == 0 ? 0 : ENOMEM;
 }
 
@@ -114,7 +123,7 @@ VORN_EXPORTED void free (void* pointer)
     if (pointer != nullptr)
         noteDeallocationOnThisThread();
 
-    __libc_free (pointer);
+    VORN_UNDERLYING (free) (pointer);
 }
 }
 
@@ -124,7 +133,7 @@ VORN_EXPORTED void* operator new (std::size_t n)
 {
     noteAllocationOnThisThread();
 
-    if (auto* p = __libc_malloc (n == 0 ? 1 : n))
+    if (auto* p = VORN_UNDERLYING (malloc) (n == 0 ? 1 : n))
         return p;
 
     throw std::bad_alloc();
@@ -135,7 +144,7 @@ VORN_EXPORTED void* operator new[] (std::size_t n) { return operator new (n); }
 VORN_EXPORTED void* operator new (std::size_t n, const std::nothrow_t&) noexcept
 {
     noteAllocationOnThisThread();
-    return __libc_malloc (n == 0 ? 1 : n);
+    return VORN_UNDERLYING (malloc) (n == 0 ? 1 : n);
 }
 
 VORN_EXPORTED void* operator new[] (std::size_t n, const std::nothrow_t& t) noexcept { return operator new (n, t); }
@@ -165,7 +174,7 @@ VORN_EXPORTED void operator delete (void* p) noexcept
     if (p != nullptr)
         noteDeallocationOnThisThread();
 
-    __libc_free (p);
+    VORN_UNDERLYING (free) (p);
 }
 
 VORN_EXPORTED void operator delete[] (void* p) noexcept { operator delete (p); }

@@ -142,4 +142,14 @@ TEST_F (Lv2Description, NoiseModeMenuSelectsEachModeByItsIndex)
         EXPECT_EQ (points[i].label, expected[i].label);
     }
 }
+
+// The maker gives no e-mail address, so the maintainer has no mailbox. An empty one, <>, is a
+// relative reference: hosts read it as the description file's own address and show that as the
+// author's e-mail.
+TEST_F (Lv2Description, NamesNoMailboxWithoutAnAddress)
+{
+    auto* mailbox = lilv_plugin_get_author_email (host.plugin());
+    EXPECT_EQ (mailbox, nullptr) << lilv_node_as_string (mailbox);
+    lilv_node_free (mailbox);
+}
 } // namespace

@@ -401,6 +401,21 @@ juce::Point<int> editorSizeInState (Format format, juce::AudioPluginInstance& in
     return {};
 }
 
+/** Pumps the message loop until the condition holds, for at most ten seconds. */
+template <typename Condition>
+void waitUntil (Condition&& condition)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+
+    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
+        vorn::test::pumpMessageLoop (30);
+}
+
+juce::Point<int> sizeOf (const juce::Component& component)
+{
+    return { component.getWidth(), component.getHeight() };
+}
+
 /** Opens the plug-in's editor the way a host does: asks for it, puts it in a window of its own and
     lets the message loop run so the plug-in's own window comes up inside. */
 std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
@@ -420,6 +435,10 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
 
 void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
+    // The framework's LV2 host embeds the plug-in's window through an X embedding component, which
+    // answers each resize of that window with a callback posted to the message loop, holding a
+    // plain pointer to itself: let those run before the window and the component go.
+    vorn::test::pumpMessageLoop (200);
     editor->removeFromDesktop();
     editor.reset();
     vorn::test::pumpMessageLoop (100);
@@ -447,13 +466,11 @@ TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
     EXPECT_NE (remembered, juce::Point<int> (1050, 457)) << "the editor followed the host's resize";
     EXPECT_NEAR ((double) remembered.x / remembered.y, 2.3, 0.01) << remembered.toString();
 
-    // A VST3 host asks the plug-in to adjust the size, so its window keeps the ratio too; an LV2
-    // host keeps its window at the size it chose, with the editor inside at its ratio.
-    if (GetParam() == Format::vst3)
-    {
-        EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 2.3, 0.01);
-        EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), remembered);
-    }
+    // The host's window takes the editor's size too: a VST3 host asks the plug-in to adjust the
+    // size, an LV2 one that sizes the UI through its resize interface is told the size it took.
+    waitUntil ([&] { return sizeOf (*editor) == remembered; });
+    EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 2.3, 0.01);
+    EXPECT_EQ (sizeOf (*editor), remembered);
 
     closeEditor (*instance, editor);
 
@@ -493,16 +510,6 @@ void keepProcessing (juce::AudioPluginInstance& instance, int blocks)
     juce::AudioBuffer<float> buffer (2, blockSize * blocks);
     buffer.clear();
     process (instance, buffer);
-}
-
-/** Pumps the message loop until the condition holds, for at most ten seconds. */
-template <typename Condition>
-void waitUntil (Condition&& condition)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        vorn::test::pumpMessageLoop (30);
 }
 
 // Where the product's layout puts things in an editor of the default size, 1050 x 457: the header
@@ -582,6 +589,103 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
     vorn::test::pumpMessageLoop (50);
     closeEditor (*instance, editor);
     instance->releaseResources();
+}
+
+struct ForcedSize
+{
+    int width, height;                 // the host's window
+    int expectedWidth, expectedHeight; // the editor in it: its largest size inside, give or take a pixel of rounding
+};
+
+// The host gives its window a size off the editor's ratio. The editor takes the largest size it
+// allows inside that window, never one that overflows it (its right edge holds the wordmark and the
+// resize corner), and the host's window then takes that size, which it learns from the plug-in.
+// Below the editor's smallest size the editor stays at that, and the window grows to it.
+TEST_P (ShippedBinary, EditorTakesTheLargestSizeThatFitsTheHostsWindow)
+{
+    constexpr ForcedSize sizes[] {
+        { 1500, 666, 1500, 652 }, // a little taller than the ratio: the width decides
+        { 1400, 520, 1196, 520 }, // wider: the height decides
+        { 1000, 700, 1000, 435 }, // much taller
+        { 300, 150, 460, 200 },   // smaller than the smallest size
+    };
+
+    auto editor = openEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+
+    for (const auto& forced : sizes)
+    {
+        SCOPED_TRACE (juce::String (forced.width) + " x " + juce::String (forced.height));
+
+        editor->setSize (forced.width, forced.height);
+        waitUntil ([&] { return sizeOf (*editor) == editorSizeInState (GetParam(), *instance); });
+
+        const auto taken = editorSizeInState (GetParam(), *instance);
+        EXPECT_NEAR (taken.x, forced.expectedWidth, 1) << taken.toString();
+        EXPECT_NEAR (taken.y, forced.expectedHeight, 1) << taken.toString();
+
+        if (forced.expectedWidth <= forced.width && forced.expectedHeight <= forced.height)
+        {
+            EXPECT_LE (taken.x, forced.width) << "the editor overflows the host's window";
+            EXPECT_LE (taken.y, forced.height) << "the editor overflows the host's window";
+        }
+
+        EXPECT_EQ (sizeOf (*editor), taken) << "the host's window, " << sizeOf (*editor).toString()
+                                            << ", did not take the editor's size";
+    }
+
+    closeEditor (*instance, editor);
+}
+
+// The user drags the editor's resize corner, smaller and then larger: each time the host's window
+// follows, at the editor's ratio.
+TEST_P (ShippedBinary, HostsWindowFollowsTheCornerBothWays)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable()) << "no X display with the test extension";
+
+    // Opens at the default size, or at the size an earlier drag in this process left as the
+    // default: the drags below are relative.
+    auto editor = openEditor (*instance);
+    ASSERT_NE (editor, nullptr);
+
+    const auto dragCornerBy = [&] (juce::Point<int> offset)
+    {
+        // Inside the corner resizer, a square of 5 % of the height at the bottom right.
+        const auto corner = editor->getScreenPosition() + sizeOf (*editor) - juce::Point<int> (6, 6);
+        screen.moveMouseTo (corner);
+        vorn::test::pumpMessageLoop (50);
+        screen.pressLeftButton();
+        vorn::test::pumpMessageLoop (50);
+
+        for (int step = 1; step <= 6; ++step)
+        {
+            screen.moveMouseTo (corner + offset * step / 6);
+            vorn::test::pumpMessageLoop (30);
+        }
+
+        screen.releaseLeftButton();
+    };
+
+    for (const auto offset : { juce::Point<int> (-150, -65), juce::Point<int> (300, 130) })
+    {
+        SCOPED_TRACE (offset.toString());
+        const auto before = sizeOf (*editor);
+
+        dragCornerBy (offset);
+        waitUntil ([&] { return sizeOf (*editor) != before && sizeOf (*editor) == editorSizeInState (GetParam(), *instance); });
+
+        const auto after = sizeOf (*editor);
+        EXPECT_EQ (after.x < before.x, offset.x < 0) << after.toString();
+        EXPECT_NEAR (after.x, before.x + offset.x, 3) << after.toString();
+        EXPECT_NEAR ((double) after.x / after.y, 2.3, 0.01) << after.toString();
+        EXPECT_EQ (editorSizeInState (GetParam(), *instance), after);
+    }
+
+    // The pointer leaves the window before it closes.
+    screen.moveMouseTo ({ 1900, 1060 });
+    vorn::test::pumpMessageLoop (50);
+    closeEditor (*instance, editor);
 }
 
 // What a host sees of the audio thread: after the first block, the plug-in's process call, the
