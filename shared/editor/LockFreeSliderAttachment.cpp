@@ -1,5 +1,7 @@
 #include "shared/editor/LockFreeSliderAttachment.h"
 
+#include "shared/processor/FiniteParameterFloat.h"
+
 namespace bv::pluginCore
 {
 namespace
@@ -51,9 +53,14 @@ LockFreeSliderAttachment::LockFreeSliderAttachment (juce::RangedAudioParameter& 
                                                     juce::UndoManager* undoManager)
     : slider (sliderToUse), attachment (parameter, [this] (float f) { setValue (f); }, undoManager)
 {
-    slider.valueFromTextFunction = [&parameter] (const juce::String& text)
+    slider.valueFromTextFunction = [&parameter, &sliderToUse] (const juce::String& text)
     {
-        return (double) parameter.convertFrom0to1 (parameter.getValueForText (text));
+        if (const auto normalised = FiniteParameterFloat::findValueForText (parameter, text))
+            return (double) parameter.convertFrom0to1 (*normalised);
+
+        // No number: the slider stays exactly where it is. (The parameter's current value, read
+        // back, can lie a rounding step away, and a step would be sent to the host.)
+        return sliderToUse.getValue();
     };
     slider.textFromValueFunction = [&parameter] (double value)
     {

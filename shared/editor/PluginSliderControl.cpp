@@ -1,5 +1,6 @@
 #include "shared/editor/PluginSliderControl.h"
 
+#include "shared/processor/FiniteParameterFloat.h"
 #include "shared/processor/PluginProcessor.h"
 
 namespace bv::pluginCore
@@ -235,11 +236,23 @@ void PluginSliderControl::labelTextChanged (juce::Label* changed)
     if (index < 0 || index > 1)
         return;
 
-    const auto value = slider->snapValue (slider->getValueFromText (changed->getText()), juce::Slider::notDragging);
+    // Both thumbs read texts with the first parameter's rule; a text without a number moves neither.
+    const auto text = changed->getText();
+    auto* first = processor.parameters.getParameter (parameterIds[0]);
 
-    if (index == 0 && value != slider->getMinValue())
-        slider->setMinValue (value, juce::sendNotificationAsync, false);
-    else if (index == 1 && value != slider->getMaxValue())
-        slider->setMaxValue (value, juce::sendNotificationAsync, false);
+    if (first == nullptr || FiniteParameterFloat::findValueForText (*first, text).has_value())
+    {
+        const auto value = slider->snapValue (slider->getValueFromText (text), juce::Slider::notDragging);
+
+        if (index == 0 && value != slider->getMinValue())
+            slider->setMinValue (value, juce::sendNotificationAsync, false);
+        else if (index == 1 && value != slider->getMaxValue())
+            slider->setMaxValue (value, juce::sendNotificationAsync, false);
+    }
+
+    // The box shows the value's text again, whatever was typed: also when the value stayed (a text
+    // without a number, the value itself without its unit) and when its thumb stopped at the other.
+    const auto shown = index == 0 ? slider->getMinValue() : slider->getMaxValue();
+    changed->setText (slider->getTextFromValue (shown), juce::dontSendNotification);
 }
 } // namespace bv::pluginCore

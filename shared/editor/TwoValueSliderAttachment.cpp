@@ -2,6 +2,8 @@
 
 #include "shared/editor/AttachedParamsControlBase.h"
 
+#include "shared/processor/FiniteParameterFloat.h"
+
 namespace bv::pluginCore
 {
 class TwoValueSliderAttachment::Pimpl : public AttachedParamsControlBase,
@@ -24,9 +26,14 @@ public:
             {
                 return first->getText (first->convertTo0to1 ((float) value), 0);
             };
-            slider.valueFromTextFunction = [first] (const juce::String& text)
+            slider.valueFromTextFunction = [first, &sliderToUse] (const juce::String& text)
             {
-                return (double) first->convertFrom0to1 (first->getValueForText (text));
+                if (const auto normalised = FiniteParameterFloat::findValueForText (*first, text))
+                    return (double) first->convertFrom0to1 (*normalised);
+
+                // No number: no thumb moves. (The framework reads a text for a two-value slider
+                // only for its maximum thumb; the value boxes look for a number themselves.)
+                return sliderToUse.getMaxValue();
             };
         }
 

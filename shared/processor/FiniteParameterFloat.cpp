@@ -25,9 +25,28 @@ void FiniteParameterFloat::valueChanged (float newValue)
     }
 }
 
+std::optional<float> FiniteParameterFloat::findValueForText (const juce::String& text) const
+{
+    // The text rules give NaN for a text without a number.
+    const auto read = readValue (text);
+
+    if (std::isnan (read))
+        return std::nullopt;
+
+    return convertTo0to1 (read);
+}
+
+std::optional<float> FiniteParameterFloat::findValueForText (const juce::AudioProcessorParameter& parameter,
+                                                             const juce::String& text)
+{
+    if (const auto* ours = dynamic_cast<const FiniteParameterFloat*> (&parameter))
+        return ours->findValueForText (text);
+
+    return parameter.getValueForText (text);
+}
+
 float FiniteParameterFloat::getValueForText (const juce::String& text) const
 {
-    const auto read = readValue (text);
-    return std::isnan (read) ? static_cast<const juce::AudioProcessorParameter&> (*this).getValue() : convertTo0to1 (read);
+    return findValueForText (text).value_or (static_cast<const juce::AudioProcessorParameter&> (*this).getValue());
 }
 } // namespace bv::pluginCore

@@ -1,12 +1,26 @@
 #include "ParameterAttributes.h"
 
+#include <limits>
+
 namespace bv::pluginCore
 {
 namespace
 {
+    // The number a text starts with, read as the framework reads one: blanks skipped, an optional
+    // sign, then digits with a point and an exponent, or "inf" or "nan" in any case, the rest
+    // ignored ("250 Hz" is 250). A text from which no number can be read ("", " ", "-", ".",
+    // "Hz", "abc") gives NaN, as "nan" does: the parameter keeps its value for both.
     float readNumber (const juce::String& text)
     {
-        return text.getFloatValue();
+        auto position = text.getCharPointer();
+        const auto numberStart = position.findEndOfWhitespace();
+        const auto number = juce::CharacterFunctions::readDoubleValue (position);
+
+        // Where no number starts, the reading stops before reading anything.
+        if (position == numberStart)
+            return std::numeric_limits<float>::quiet_NaN();
+
+        return (float) number;
     }
 } // namespace
 

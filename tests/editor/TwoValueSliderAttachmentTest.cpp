@@ -71,6 +71,33 @@ TEST_F (RangeSliderFixture, TakesTheFirstParametersRangeTextsAndValues)
     EXPECT_NEAR (slider.getValueFromText ("2500.5"), 2500.5, 0.01);
 }
 
+// The framework reads a text for a range slider (a screen reader's typed value) for its maximum
+// thumb: a text without a number leaves both thumbs, and both cuts, where they are.
+TEST_F (RangeSliderFixture, ATextWithoutANumberMovesNoThumb)
+{
+    setCuts (100.0f, 9000.0f);
+
+    auto* handler = slider.getAccessibilityHandler();
+    ASSERT_NE (handler, nullptr);
+    auto* value = handler->getValueInterface();
+    ASSERT_NE (value, nullptr);
+
+    for (const auto* text : { "abc", "", "-", "Hz" })
+    {
+        value->setValueAsString (text);
+        EXPECT_DOUBLE_EQ (slider.getMaxValue(), 9000.0) << '"' << text << '"';
+        EXPECT_DOUBLE_EQ (slider.getMinValue(), 100.0) << '"' << text << '"';
+    }
+
+    vorn::test::pumpMessageLoop (30);
+    EXPECT_FLOAT_EQ (p.value ("noiseHiCut"), 9000.0f);
+    EXPECT_FLOAT_EQ (p.value ("noiseLowCut"), 100.0f);
+
+    // A number still moves the maximum thumb.
+    value->setValueAsString ("5000 Hz");
+    EXPECT_NEAR (slider.getMaxValue(), 5000.0, 1.0e-3);
+}
+
 TEST_F (RangeSliderFixture, ParametersMoveTheThumbsAndTheHostHearsNoEcho)
 {
     setCuts (300.0f, 6000.0f);

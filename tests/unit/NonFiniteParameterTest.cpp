@@ -21,8 +21,8 @@ juce::AudioProcessorParameter& asHostSeesIt (juce::RangedAudioParameter& paramet
 }
 } // namespace
 
-// A text that reads as no number at all leaves the value where it is; every other text keeps its
-// meaning ("-inf" is the bottom of a level, as the level itself shows it).
+// A text from which no number can be read, a NaN text among them, leaves the value where it is;
+// every other text keeps its meaning ("-inf" is the bottom of a level, as the level itself shows it).
 TEST (NonFiniteParameters, TextThatIsNotANumberGivesTheCurrentValue)
 {
     Processor p;
@@ -38,7 +38,7 @@ TEST (NonFiniteParameters, TextThatIsNotANumberGivesTheCurrentValue)
         hosted.setValue (0.25f);
         const auto current = hosted.getValue();
 
-        for (const auto* text : { "nan", "NaN", "-nan" })
+        for (const auto* text : { "nan", "NaN", "-nan", "abc", "", " ", "-", "Hz" })
         {
             const auto read = hosted.getValueForText (text);
             ASSERT_TRUE (std::isfinite (read)) << text;
@@ -56,7 +56,6 @@ TEST (NonFiniteParameters, TextThatIsNotANumberGivesTheCurrentValue)
 
     auto& dry = *p.parameters.getParameter ("dry");
     EXPECT_FLOAT_EQ (dry.convertFrom0to1 (dry.getValueForText ("-inf")), -60.0f);
-    EXPECT_FLOAT_EQ (dry.convertFrom0to1 (dry.getValueForText ("abc")), 0.0f);
 }
 
 // A host that hands over a NaN, through the value it sets or the one it reports to listeners, gets

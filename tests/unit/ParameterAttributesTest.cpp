@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
 using namespace bv::pluginCore;
 
 TEST (ParameterAttributes, WholeNumbersRoundHalvesToEven)
@@ -44,14 +49,43 @@ TEST (ParameterAttributes, InfinityTextBelowTheThreshold)
     EXPECT_EQ (toText (12.0f, 0), "12.0");
 }
 
+namespace
+{
+// Both float rules read texts alike.
+std::vector<std::function<float (const juce::String&)>> floatTextReadings()
+{
+    return { getFloatParameterAttributesWithNDecimals (0).getValueFromStringFunction(),
+             getFloatParameterAttributesWithNDecimals (2).getValueFromStringFunction(),
+             getFloatParameterAttributesWithInfinityText (-60.0f).getValueFromStringFunction() };
+}
+} // namespace
+
 TEST (ParameterAttributes, NumbersAreReadAsFarAsTheyGo)
 {
-    const auto fromText = getFloatParameterAttributesWithInfinityText (-60.0f).getValueFromStringFunction();
+    const std::pair<const char*, float> cases[] = {
+        { "250 Hz", 250.0f }, { "  -3.5dB", -3.5f }, { "-3", -3.0f }, { "+7", 7.0f }, { ".5", 0.5f },
+        { "5.", 5.0f }, { "0", 0.0f }, { "-0", 0.0f }, { "1e3", 1000.0f }, { "12,5", 12.0f },
+    };
 
-    EXPECT_FLOAT_EQ (fromText ("250 Hz"), 250.0f);
-    EXPECT_FLOAT_EQ (fromText ("  -3.5dB"), -3.5f);
-    EXPECT_FLOAT_EQ (fromText ("abc"), 0.0f);
-    EXPECT_TRUE (std::isinf (fromText ("-inf")));
+    for (const auto& fromText : floatTextReadings())
+    {
+        for (const auto& [text, expected] : cases)
+            EXPECT_FLOAT_EQ (fromText (text), expected) << '"' << text << '"';
+
+        EXPECT_EQ (fromText ("inf"), std::numeric_limits<float>::infinity());
+        EXPECT_EQ (fromText ("-inf"), -std::numeric_limits<float>::infinity());
+        EXPECT_EQ (fromText ("Inf dB"), std::numeric_limits<float>::infinity());
+    }
+}
+
+// A text from which no number can be read gives NaN, as a NaN text does: the parameter keeps its
+// value for either (a 0 from "abc" would put a level 12 dB up, a High Cut at its bottom).
+TEST (ParameterAttributes, TextsWithoutANumberReadAsNaN)
+{
+    for (const auto& fromText : floatTextReadings())
+        for (const auto* text : { "", " ", "abc", "-", "+", ".", "-.", "+.", "- 5", "Hz", " dB", "e5", "in", "na",
+                                  "nan", "NaN", "-nan" })
+            EXPECT_TRUE (std::isnan (fromText (text))) << '"' << text << '"';
 }
 
 TEST (ParameterAttributes, SwitchReadsOnlyItsExactOnText)

@@ -2,7 +2,11 @@
 // ranges, defaults and the texts that hosts show and parse.
 #include "effect/processor/VornAudioProcessor.h"
 
+#include "shared/processor/FiniteParameterFloat.h"
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -185,7 +189,7 @@ TEST_F (ParameterLayoutTest, TextToValue)
 {
     const ParseCase cases[] = {
         { "dry", "-inf", -60.0f },        // read as minus infinity, limited to the range
-        { "dry", "abc", 0.0f },           // no number reads as 0
+        { "dry", "abc", -6.0f },          // no number: the value stays (at its default here)
         { "dry", "-12.5 dB", -12.5f },
         { "lowCut", "250 Hz", 250.0f },   // the unit after the number is ignored
         { "lowCut", "1", 10.0f },         // limited to the range
@@ -203,4 +207,51 @@ TEST_F (ParameterLayoutTest, TextToValue)
 
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ (valueOf (c.id, c.text), c.expected) << c.id << " from \"" << c.text << "\"";
+}
+
+struct HostParseCase
+{
+    const char* id;
+    const char* text;
+    std::optional<float> expected; // in the parameter's own units; none: the text is refused
+};
+
+// What a caller that may refuse a text (a plug-in wrapper answering its host) learns, through any
+// parameter as the host sees it: no value for a text without a number; switches and choices keep
+// the framework's answers (every text but the on text is off; a name that is no choice is the first).
+TEST_F (ParameterLayoutTest, TextToValueOrNoneForACallerThatMayRefuse)
+{
+    const HostParseCase cases[] = {
+        { "dry", "abc", std::nullopt },
+        { "dry", "", std::nullopt },
+        { "dry", "-", std::nullopt },
+        { "dry", "nan", std::nullopt },
+        { "hiCut", "Hz", std::nullopt },
+        { "modSpeed", " ", std::nullopt },
+        { "dry", "-3", -3.0f },
+        { "dry", "-inf", -60.0f },
+        { "dry", "inf", 12.0f },
+        { "lowCut", "250 Hz", 250.0f },
+        { "hiCut", "0", 100.0f },
+        { "modEnabled", "Mod Enabled", 1.0f },
+        { "modEnabled", "abc", 0.0f },
+        { "dryEnabled", "", 0.0f },
+        { "noiseModeParamID", "Tape", 1.0f },
+        { "noiseModeParamID", "Cassette", 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& parameter = param (c.id);
+        const juce::AudioProcessorParameter& hosted = parameter;
+        const auto found = bv::pluginCore::FiniteParameterFloat::findValueForText (hosted, c.text);
+        SCOPED_TRACE (std::string (c.id) + " from \"" + c.text + "\"");
+
+        ASSERT_EQ (found.has_value(), c.expected.has_value());
+
+        if (found.has_value())
+        {
+            EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (*found), *c.expected);
+        }
+    }
 }
