@@ -4,11 +4,13 @@
 #include "shared/editor/GenericComponentAnimator.h"
 #include "shared/editor/PluginFooterComponent.h"
 #include "shared/editor/PluginHeaderComponent.h"
+#include "shared/editor/PluginSliderControl.h"
 #include "shared/editor/PresetsBar.h"
 #include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
 
 #include <cmath>
+#include <vector>
 
 namespace bv::Vorn
 {
@@ -96,6 +98,33 @@ bool isVerticalStyle (juce::Slider::SliderStyle style)
 float nearest (float v)
 {
     return std::round (v);
+}
+
+// The slider whose value a label shows: the slider's own value box, or one of the two boxes a
+// range control shows beside its slider.
+juce::Slider* sliderShownBy (juce::Label& label)
+{
+    auto* parent = label.getParentComponent();
+
+    if (auto* slider = dynamic_cast<juce::Slider*> (parent))
+        return slider;
+
+    if (auto* control = dynamic_cast<pluginCore::PluginSliderControl*> (parent);
+        control != nullptr && control->valueBoxes.contains (&label))
+        return control->slider.get();
+
+    return nullptr;
+}
+
+// How far a value text keeps inside a linear slider's track ends or a fader's column.
+constexpr int valueTextMarginInSlider = 2;
+
+// How far a value text keeps from a knob ring's inner edge: two thirds of the ring's thickness,
+// and at least four pixels, where a thin ring's fraction would leave the soft edges of ring and
+// text (a pixel each) all but touching.
+float valueTextMarginInRing (float ringThickness)
+{
+    return juce::jmax (ringThickness * 2.0f / 3.0f, 4.0f);
 }
 
 // An ellipse from four cubic arcs, clockwise from the top.
@@ -921,28 +950,108 @@ juce::Slider::SliderLayout VornLookAndFeel::getSliderLayout (juce::Slider& slide
     return layout;
 }
 
+juce::BorderSize<int> VornLookAndFeel::getLabelBorderSize (juce::Label& label)
+{
+    auto* slider = sliderShownBy (label);
+
+    if (slider == nullptr || slider->isRotary() || slider->isBar())
+        return pluginCore::LookAndFeel::getLabelBorderSize (label);
+
+    // A linear slider's value keeps within the track's ends (a fader's: within its column), two
+    // pixels inside them: a box that reaches the slider's edge draws its text in the part of the
+    // box between them.
+    const auto ends = slider->isHorizontal() ? getSliderLayout (*slider).sliderBounds : slider->getLocalBounds();
+    const auto room = label.getLocalArea (slider, ends).reduced (valueTextMarginInSlider, 0);
+    const auto w = label.getWidth();
+    const auto left = juce::jlimit (0, w, room.getX());
+    const auto right = juce::jlimit (0, w - left, w - room.getRight());
+    return { 0, left, 0, right };
+}
+
 juce::Font VornLookAndFeel::getLabelFont (juce::Label& label)
 {
     auto font = pluginCore::LookAndFeel::getLabelFont (label);
-    auto* slider = dynamic_cast<juce::Slider*> (label.getParentComponent());
+    auto* slider = sliderShownBy (label);
+    const auto text = label.getText().trim();
 
-    if (slider == nullptr || ! slider->isRotary())
+    if (slider == nullptr || slider->isBar() || text.isEmpty())
         return font;
 
-    // The ring as drawRotarySlider draws it. The corners of the text's line, centred in the value
-    // box, keep half the ring's thickness away from its inner edge.
-    const auto ringArea = getSliderLayout (*slider).sliderBounds.toFloat();
-    const auto diameter = juce::jmin (ringArea.getWidth(), ringArea.getHeight()) - 4.0f;
-    const auto thickness = 0.08f * diameter;
-    const auto innerRadius = 0.5f * diameter - thickness;
-    const auto offCentre = ringArea.getCentre().getDistanceFrom (label.getBounds().toFloat().getCentre());
-    const auto room = innerRadius - 0.5f * thickness - offCentre;
-    const auto reach = juce::Point<float> (0.5f * font.getStringWidthFloat (label.getText()), 0.5f * font.getHeight())
-                           .getDistanceFromOrigin();
+    // The text as one line at this font: the outlines of its glyphs, which is where it leaves
+    // pixels, and the box of its advances and the font's height, by which the label places it.
+    juce::GlyphArrangement line;
+    line.addLineOfText (font, text, 0.0f, 0.0f);
+    juce::Path outlines;
+    line.createPath (outlines);
+    const auto ink = outlines.getBounds();
+    const auto placed = line.getBoundingBox (0, -1, true);
 
-    // Width and height of the text grow in proportion to the font's height.
-    if (room > 0.0f && reach > room)
-        font.setHeight (font.getHeight() * room / reach);
+    if (ink.isEmpty() || placed.isEmpty())
+        return font;
+
+    // Glyphs are drawn with a soft edge, and at small sizes their baselines and the tops and
+    // bottoms of their strokes are moved to whole pixels: the pixels they touch reach up to a
+    // pixel past the outlines.
+    constexpr float softEdge = 1.0f;
+    const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+    auto scale = 1.0f;
+
+    if (slider->isRotary())
+    {
+        // The ring as drawRotarySlider draws it. The line is centred in the box; at a smaller font
+        // its outlines draw in towards the box's centre.
+        const auto ringArea = label.getLocalArea (slider, getSliderLayout (*slider).sliderBounds).toFloat();
+        const auto diameter = juce::jmin (ringArea.getWidth(), ringArea.getHeight()) - 4.0f;
+        const auto thickness = 0.08f * diameter;
+        const auto allowedReach = 0.5f * diameter - thickness - valueTextMarginInRing (thickness) - softEdge;
+        const auto offset = textArea.getCentre() - ringArea.getCentre();
+
+        std::vector<juce::Point<float>> outlinePoints;
+
+        for (juce::PathFlatteningIterator i (outlines, {}, 0.1f); i.next();)
+            outlinePoints.push_back (juce::Point<float> (i.x2, i.y2) - placed.getCentre());
+
+        const auto reachAt = [&] (float s)
+        {
+            auto reach = 0.0f;
+
+            for (const auto& p : outlinePoints)
+                reach = juce::jmax (reach, (offset + p * s).getDistanceFromOrigin());
+
+            return reach;
+        };
+
+        if (reachAt (1.0f) > allowedReach)
+        {
+            // The largest font whose outlines keep their distance from the ring, found by halving.
+            auto fits = 0.0f, tooLarge = 1.0f;
+
+            while ((tooLarge - fits) * font.getHeight() > 0.01f)
+            {
+                const auto middle = 0.5f * (fits + tooLarge);
+
+                if (reachAt (middle) > allowedReach)
+                    tooLarge = middle;
+                else
+                    fits = middle;
+            }
+
+            scale = fits;
+        }
+    }
+    else
+    {
+        // One line that keeps its ink, and its advances, inside the part of the box the text may
+        // use; a longer line the label would break in two.
+        const auto span = juce::jmax (ink.getRight(), placed.getRight()) - juce::jmin (ink.getX(), placed.getX())
+                          + softEdge;
+
+        if (span > textArea.getWidth())
+            scale = juce::jmax (textArea.getWidth(), 0.0f) / span;
+    }
+
+    if (scale < 1.0f)
+        font.setHeight (font.getHeight() * scale);
 
     return font;
 }

@@ -83,9 +83,12 @@ public:
     int getSliderThumbRadius (juce::Slider& slider) override;
     juce::Label* createSliderTextBox (juce::Slider& slider) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider& slider) override;
-    /** The library's label font; a knob's value box steps it down where the text would not fit
-        inside the knob's ring. */
+    /** The library's label font; a slider's value box steps it down where the text's ink would
+        not fit inside the knob's ring, or between a linear slider's track ends, with a margin. */
     juce::Font getLabelFont (juce::Label& label) override;
+    /** A linear slider's value box draws its text only between the slider's track ends (a fader's
+        within its column), a little inside them. */
+    juce::BorderSize<int> getLabelBorderSize (juce::Label& label) override;
     void drawCornerResizer (juce::Graphics& g, int w, int h, bool isMouseOver, bool isMouseDragging) override;
     void drawResizableFrame (juce::Graphics& g, int w, int h, const juce::BorderSize<int>& border) override;
 

@@ -1,5 +1,5 @@
 // The product look's knobs, linear sliders, slider layouts, corner resizer and resizable frame,
-// sampled from drawn images; and the knobs' value texts inside their rings in the editor.
+// sampled from drawn images; and the panel's value texts inside their controls at the editor's sizes.
 #include "LookImages.h"
 #include "LookMouse.h"
 #include "ProcessorHarness.h"
@@ -484,17 +484,17 @@ namespace
 // An editor size and the height its main panel gets there (less the header's 0.15 and the
 // footer's 0.08 of the height); a panel of its own, since the test display is smaller than the
 // largest editor.
-struct KnobTextCase
+struct EditorSize
 {
     int editorWidth, editorHeight, panelHeight;
 };
 
-void PrintTo (const KnobTextCase& c, std::ostream* os)
+void PrintTo (const EditorSize& c, std::ostream* os)
 {
     *os << "editor " << c.editorWidth << " x " << c.editorHeight;
 }
 
-class KnobValueTexts : public ::testing::TestWithParam<KnobTextCase>
+class ValueTexts : public ::testing::TestWithParam<EditorSize>
 {
 };
 
@@ -506,86 +506,185 @@ juce::Label* valueBoxOf (juce::Slider& slider)
 
     return nullptr;
 }
+
+// The pixels a component shows with a label of its own (a value box) that it does not show with
+// the label hidden: the label's text with its soft edge, the box's background being transparent
+// or the colour behind it. Calls eachPixel (x, y) for each, in the component's coordinates, and
+// returns the smallest rectangle that holds them all.
+template <typename PixelFunction>
+juce::Rectangle<int> inkOfLabel (juce::Component& component, juce::Label& label, PixelFunction&& eachPixel)
+{
+    const auto wasVisible = label.isVisible();
+    label.setVisible (true);
+    const auto withLabel = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    label.setVisible (false);
+    const auto without = component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f);
+    label.setVisible (wasVisible);
+
+    juce::Rectangle<int> ink;
+
+    for (int y = 0; y < withLabel.getHeight(); ++y)
+        for (int x = 0; x < withLabel.getWidth(); ++x)
+            if (! coloursNear (withLabel.getPixelAt (x, y), without.getPixelAt (x, y).getARGB(), 2))
+            {
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+                eachPixel (x, y);
+            }
+
+    return ink;
+}
 } // namespace
 
-// The value text's ink (what the slider shows with its box less what it shows without) stays
-// inside the ring's inner circle, some way from it (0.4 of the ring's thickness); a short text
-// keeps the font of nine tenths of its box's height.
-TEST_P (KnobValueTexts, StayInsideTheRing)
+// Every value text of the panel, with the widest texts its parameter shows, stays inside its
+// control with room to spare: inside a knob's ring, clear of its inner edge by half the ring's
+// thickness and by at least three and a half pixels (the ring's soft edge and three clear pixels,
+// where half a thin ring would leave the two edges touching); inside a linear slider's track ends
+// and its box; inside a fader's column. A text that fits keeps the font of its box.
+TEST_P (ValueTexts, StayInsideTheirControls)
 {
     const auto& c = GetParam();
     ScopedVornLook look;
     bv::Vorn::VornAudioProcessor processor;
     bv::Vorn::MainComponent panel (processor);
+    vorn::test::setParameter (processor, "noiseModeParamID", 2.0f); // Crackling shows the density
     panel.setSize (c.editorWidth, c.panelHeight);
+    panel.timerCallback();
+
+    enum Shape
+    {
+        ring,
+        track,
+        column
+    };
 
     struct Shown
     {
-        bv::pluginCore::PluginSliderControl& knob;
+        bv::pluginCore::PluginSliderControl& control;
+        int box; // the range slider's box 0 or 1; -1 for the slider's own
+        Shape shape;
         const char* parameter;
         float value;
         const char* text;
-        bool shortText;
+        bool fits; // short enough for the box's own font
     };
 
+    auto& filter = panel.noiseFilterSlider.control;
     const Shown shown[] = {
-        { panel.hiCutKnob, "hiCut", 20000.0f, "20000 Hz", false },
-        { panel.noiseGainKnob, "noiseGain", -25.0f, "-25.0 dB", false },
-        { panel.noiseGainKnob, "noiseGain", -144.9f, "-144.9 dB", false },
-        { panel.lowCutKnob, "lowCut", 3000.0f, "3000 Hz", false },
-        { panel.driveKnob, "drive", 100.0f, "100 %", false },
-        { panel.modDepthKnob, "modDepth", 0.0f, "0 %", true },
-        { panel.lowCutKnob, "lowCut", 10.0f, "10 Hz", true },
+        { panel.modDepthKnob, -1, ring, "modDepth", 100.0f, "100 %", true },
+        { panel.modDepthKnob, -1, ring, "modDepth", 0.0f, "0 %", true },
+        { panel.spaceMixKnob, -1, ring, "spaceMix", 100.0f, "100 %", true },
+        { panel.noiseGainKnob, -1, ring, "noiseGain", -144.9f, "-144.9 dB", false },
+        { panel.noiseGainKnob, -1, ring, "noiseGain", -88.8f, "-88.8 dB", false },
+        { panel.noiseGainKnob, -1, ring, "noiseGain", -25.0f, "-25.0 dB", false },
+        { panel.noiseGainKnob, -1, ring, "noiseGain", -145.0f, "-inf dB", true },
+        { panel.lowCutKnob, -1, ring, "lowCut", 3000.0f, "3000 Hz", false },
+        { panel.lowCutKnob, -1, ring, "lowCut", 2888.0f, "2888 Hz", false },
+        { panel.lowCutKnob, -1, ring, "lowCut", 10.0f, "10 Hz", true },
+        { panel.hiCutKnob, -1, ring, "hiCut", 8000.0f, "8000 Hz", false },
+        { panel.hiCutKnob, -1, ring, "hiCut", 20000.0f, "20000 Hz", false },
+        { panel.hiCutKnob, -1, ring, "hiCut", 18888.0f, "18888 Hz", false },
+        { panel.driveKnob, -1, ring, "drive", 100.0f, "100 %", true },
+        { panel.modSpeedSlider.control, -1, track, "modSpeed", 0.0f, "0.00 Hz", true },
+        { panel.modSpeedSlider.control, -1, track, "modSpeed", 10.0f, "10.00 Hz", false },
+        { panel.modWaveSlider.control, -1, track, "modWave", 100.0f, "100 %", true },
+        { panel.spaceSizeSlider.control, -1, track, "spaceSize", 100.0f, "100 %", true },
+        { panel.spaceWidthSlider.control, -1, track, "width", 100.0f, "100 %", true },
+        { panel.noiseDensitySlider.control, -1, track, "noiseDensityParamID", 100.0f, "100 %", true },
+        { filter, 0, track, "noiseLowCut", 20000.0f, "20000 Hz", false },
+        { filter, 0, track, "noiseLowCut", 8000.0f, "8000 Hz", false },
+        { filter, 1, track, "noiseHiCut", 20000.0f, "20000 Hz", false },
+        { filter, 1, track, "noiseHiCut", 18888.0f, "18888 Hz", false },
+        { panel.dryFader, -1, column, "dry", -59.9f, "-59.9 dB", true },
+        { panel.dryFader, -1, column, "dry", -60.0f, "-inf dB", true },
+        { panel.wetFader, -1, column, "wet", -48.8f, "-48.8 dB", true },
+        { panel.wetFader, -1, column, "wet", 12.0f, "12.0 dB", true },
     };
 
     for (const auto& s : shown)
     {
-        SCOPED_TRACE (s.text);
+        SCOPED_TRACE (juce::String (s.parameter) + " " + s.text);
         vorn::test::setParameter (processor, s.parameter, s.value);
-        s.knob.applyPendingChanges();
+        s.control.applyPendingChanges();
 
-        auto& slider = *s.knob.slider;
-        auto* box = valueBoxOf (slider);
+        auto& slider = *s.control.slider;
+        auto* box = s.box < 0 ? valueBoxOf (slider) : s.control.valueBoxes[s.box];
         ASSERT_NE (box, nullptr);
         ASSERT_EQ (box->getText(), s.text);
 
-        const auto withText = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
-        box->setVisible (false);
-        const auto without = slider.createComponentSnapshot (slider.getLocalBounds(), true, 1.0f);
-        box->setVisible (true);
-        savePngIfAsked (withText.rescaled (withText.getWidth() * 3, withText.getHeight() * 3,
-                                           juce::Graphics::lowResamplingQuality),
-                        "knob-text-" + juce::String (c.editorWidth) + "-" + s.parameter + "-" + juce::String (s.value));
+        const auto sliderArea = slider.getBounds().toFloat();
+        const auto boxArea = s.control.getLocalArea (box, box->getLocalBounds());
+        int pixels = 0;
+        float farthest = 0.0f; // from the knob's centre, to a pixel's far side
 
-        // The ring as drawn: diameter D = min (w, h) - 4 centred in the slider, thickness 0.08 D.
-        const auto d = (float) juce::jmin (slider.getWidth(), slider.getHeight()) - 4.0f;
-        const auto centre = slider.getLocalBounds().toFloat().getCentre();
-        const auto innerRadius = 0.42f * d, thickness = 0.08f * d;
-
-        int inkPixels = 0;
-        float farthest = 0.0f;
-
-        for (int y = 0; y < withText.getHeight(); ++y)
-            for (int x = 0; x < withText.getWidth(); ++x)
-                if (! coloursNear (withText.getPixelAt (x, y), without.getPixelAt (x, y).getARGB(), 2))
-                {
-                    ++inkPixels;
-                    farthest = juce::jmax (farthest, centre.getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f }));
-                }
-
-        EXPECT_GT (inkPixels, 10) << "the text is drawn";
-        EXPECT_LE (farthest + 0.5f, innerRadius - 0.4f * thickness) << "inner radius " << innerRadius;
-
-        if (s.shortText)
+        const auto ink = inkOfLabel (s.control, *box, [&] (int x, int y)
         {
-            EXPECT_FLOAT_EQ (look.lf.getLabelFont (*box).getHeight(), 0.9f * (float) box->getHeight());
+            ++pixels;
+            const auto distance = sliderArea.getCentre().getDistanceFrom ({ (float) x + 0.5f, (float) y + 0.5f });
+            farthest = juce::jmax (farthest, distance + 0.5f);
+        });
+
+        EXPECT_GT (pixels, 10) << "the text is drawn";
+        EXPECT_TRUE (boxArea.contains (ink)) << "box " << boxArea.toString() << ", ink " << ink.toString();
+
+        if (s.shape == ring)
+        {
+            // The ring as drawn: diameter D = min (w, h) - 4 centred in the slider, thickness 0.08 D.
+            const auto d = juce::jmin (sliderArea.getWidth(), sliderArea.getHeight()) - 4.0f;
+            const auto innerRadius = 0.42f * d, thickness = 0.08f * d;
+            EXPECT_LE (farthest, innerRadius - juce::jmax (0.5f * thickness, 3.5f)) << "inner radius " << innerRadius;
+        }
+        else if (s.shape == track)
+        {
+            // The track's ends, as the slider lays out its area: the text stays a pixel inside them.
+            const auto trackArea = look.lf.getSliderLayout (slider).sliderBounds + slider.getPosition();
+            const auto where = "track " + trackArea.toString() + ", ink " + ink.toString();
+            EXPECT_GE (ink.getX(), trackArea.getX() + 1) << where;
+            EXPECT_LE (ink.getRight(), trackArea.getRight() - 1) << where;
+        }
+        else
+        {
+            // A twentieth of the column on either side, at least three pixels.
+            const auto margin = juce::jmax (0.05f * sliderArea.getWidth(), 3.0f);
+            EXPECT_GE ((float) ink.getX(), sliderArea.getX() + margin) << "ink " << ink.toString();
+            EXPECT_LE ((float) ink.getRight(), sliderArea.getRight() - margin) << "ink " << ink.toString();
+        }
+
+        if (s.fits)
+        {
+            EXPECT_FLOAT_EQ (look.lf.getLabelFont (*box).getHeight(),
+                             look.lf.bv::pluginCore::LookAndFeel::getLabelFont (*box).getHeight());
         }
     }
+
+    // The whole panel with every value shown (the captions narrowed as the mouse over each slider
+    // would leave them), some of the values at their widest, to look at.
+    for (const auto& [parameter, value] : { std::pair ("modSpeed", 0.0f), std::pair ("noiseGain", -144.9f),
+                                            std::pair ("lowCut", 3000.0f), std::pair ("hiCut", 8000.0f),
+                                            std::pair ("noiseLowCut", 8000.0f), std::pair ("dry", -59.9f) })
+        vorn::test::setParameter (processor, parameter, value);
+
+    for (auto* s : { &panel.modSpeedSlider, &panel.modWaveSlider, &panel.spaceSizeSlider, &panel.spaceWidthSlider,
+                     &panel.noiseDensitySlider, &panel.noiseFilterSlider })
+    {
+        s->caption.setSize (s->getWidth() / 2, s->caption.getHeight());
+
+        for (auto* box : s->control.valueBoxes)
+            box->setVisible (true);
+
+        s->control.applyPendingChanges();
+    }
+
+    for (auto* knob : { &panel.noiseGainKnob, &panel.lowCutKnob, &panel.hiCutKnob, &panel.dryFader })
+        knob->applyPendingChanges();
+
+    savePngIfAsked (panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f),
+                    "value-texts-" + juce::String (c.editorWidth));
 }
 
-INSTANTIATE_TEST_SUITE_P (EditorSizes, KnobValueTexts,
-                          ::testing::Values (KnobTextCase { 460, 200, 154 }, KnobTextCase { 1050, 457, 353 },
-                                             KnobTextCase { 2300, 1000, 770 }));
+INSTANTIATE_TEST_SUITE_P (EditorSizes, ValueTexts,
+                          ::testing::Values (EditorSize { 460, 200, 154 }, EditorSize { 560, 243, 188 },
+                                             EditorSize { 700, 304, 235 }, EditorSize { 1050, 457, 353 },
+                                             EditorSize { 1600, 696, 537 }, EditorSize { 2300, 1000, 770 }));
 
 //==============================================================================
 TEST (CornerResizer, ThreeDots)
