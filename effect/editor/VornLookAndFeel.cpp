@@ -406,6 +406,69 @@ void VornLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, in
     }
 }
 
+void VornLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                    juce::TextLayout& textLayout)
+{
+    // The framework's drawing, except for the icon: its icon is larger than the column the window
+    // keeps for it and starts above and left of the window, which cuts it off at both edges.
+    constexpr auto cornerSize = 4.0f;
+
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), cornerSize, 2.0f);
+
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), cornerSize);
+
+    // The window lays its text out right of an 80-pixel column for the icon, from 30 pixels down.
+    constexpr int iconColumnWidth = 80, textTop = 30;
+    auto iconSpace = 0;
+
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        // Whole inside the column, its top level with the title's.
+        const auto size = (float) juce::jmin (iconColumnWidth - 24, juce::jmax (bounds.getHeight() - 2 * textTop, 0));
+        const juce::Rectangle<float> icon ((float) bounds.getX() + 0.5f * ((float) iconColumnWidth - size),
+                                           (float) textTop - 4.0f, size, size);
+        const auto isWarning = alert.getAlertType() == juce::MessageBoxIconType::WarningIcon;
+
+        juce::Path shape;
+
+        if (isWarning)
+        {
+            shape.addTriangle (icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(),
+                               icon.getBottom());
+            shape = shape.createPathWithRoundedCorners (0.08f * size);
+        }
+        else
+        {
+            shape.addEllipse (icon);
+        }
+
+        // The mark is cut out of the shape; in the triangle it sits low, where the triangle is wide.
+        const auto mark = isWarning ? '!' : (alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? 'i' : '?');
+        const auto markArea = isWarning ? icon.withTrimmedTop (0.2f * size) : icon;
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (boldFont.withHeight (0.75f * size), juce::String::charToString (mark),
+                              markArea.getX(), markArea.getY(), markArea.getWidth(), markArea.getHeight(),
+                              juce::Justification::centred, 1);
+        glyphs.createPath (shape);
+        shape.setUsingNonZeroWinding (false);
+
+        g.setColour (isWarning ? juce::Colour (0x66ff2a00) : juce::Colour (0xff00b0b9).withAlpha (0.4f));
+        g.fillPath (shape);
+
+        iconSpace = iconColumnWidth;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + iconSpace, textTop, bounds.getWidth(),
+                                              bounds.getHeight() - getAlertWindowButtonHeight() - 20)
+                            .toFloat());
+}
+
 //==============================================================================
 void VornLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {

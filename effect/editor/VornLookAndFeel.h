@@ -59,6 +59,8 @@ public:
                              bool shouldDrawButtonAsDown) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor) override;
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
 
     //==============================================================================
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;

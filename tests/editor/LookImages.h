@@ -48,3 +48,22 @@ inline juce::Image drawOver (juce::Component& c, juce::Colour background, float 
     return image;
 }
 } // namespace vorn::test
+
+namespace vorn::test
+{
+/** The smallest rectangle that holds every pixel of a region that passes a test (the ink of a
+    text, a mark); empty when none does. */
+template <typename IsInk>
+juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> area, IsInk&& isInk)
+{
+    juce::Rectangle<int> ink;
+    area = area.getIntersection (image.getBounds());
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (isInk (image.getPixelAt (x, y)))
+                ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
+
+    return ink;
+}
+} // namespace vorn::test
