@@ -643,6 +643,27 @@ void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
     idealWidth = juce::jmax ((int) std::ceil (font.getStringWidthFloat (text)) + height, 2 * height);
 }
 
+void VornLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator,
+                                                            int standardMenuItemHeight, int& idealWidth,
+                                                            int& idealHeight, const juce::PopupMenu::Options&)
+{
+    getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+
+    // The framework asks for a section header's size with a standard height of -1 (an item passes
+    // the menu's standard height, never negative) and then adds a quarter to the width and a half
+    // to the height. The header gets the room its text takes in the font drawPopupMenuSectionHeader
+    // draws it in, with the same margin at the right as at the left.
+    if (standardMenuItemHeight >= 0)
+        return;
+
+    const auto headerHeight = idealHeight + idealHeight / 2;
+    const auto margin = (int) (0.2f * (float) headerHeight);
+    const auto needed = (int) std::ceil (getPopupMenuFont().getStringWidthFloat (text)) + 2 * margin;
+
+    while (idealWidth + idealWidth / 4 < needed)
+        ++idealWidth;
+}
+
 int VornLookAndFeel::getPopupMenuBorderSize()
 {
     return 3;

@@ -73,6 +73,11 @@ public:
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
+    /** The item's size as above, except that a section header gets the room its text takes in the
+        font it is drawn in. */
+    void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                               int& idealWidth, int& idealHeight,
+                                               const juce::PopupMenu::Options& options) override;
     int getPopupMenuBorderSize() override;
     void preparePopupMenuWindow (juce::Component& newWindow) override;
 
