@@ -293,14 +293,25 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
     const juce::Rectangle<int> textArea (xIndent, yIndent - yShift, juce::jmax (width - 2 * xIndent, 0),
                                          juce::jmax (height - 2 * yIndent, 0));
 
+    // A header button (the presets bar's preset name) keeps the header's font on one line: a name
+    // too long for it ends in an ellipsis instead of shrinking onto two squeezed lines.
+    const auto oneLine = isInsideHeader (button);
+    const auto drawTextInto = [&] (juce::Rectangle<int> area)
+    {
+        if (oneLine)
+            g.drawText (text, area, justification, true);
+        else
+            g.drawFittedText (text, area, justification, 2);
+    };
+
     if (hasLabelStyle (button) && (shouldDrawButtonAsHighlighted || ! on))
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (89.0f * alphaFactor))));
-        g.drawFittedText (text, textArea + shadowOffsetOf (button), justification, 2);
+        drawTextInto (textArea + shadowOffsetOf (button));
     }
 
     g.setColour (colour.withMultipliedAlpha (alphaFactor));
-    g.drawFittedText (text, textArea, justification, 2);
+    drawTextInto (textArea);
 }
 
 int VornLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight)
@@ -524,13 +535,8 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
             highlightedBack = *textColour;
     }
 
-    auto font = getPopupMenuFont();
-    const auto areaHeight = (float) area.getHeight();
-    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
-    const auto fittingHeight = area.getWidth() >= textWidth
-                                   ? areaHeight
-                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
-    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
+    // Every item's text in the row's font; one too long for its row ends in an ellipsis.
+    const auto font = getPopupMenuFont().withHeight (0.75f * (float) area.getHeight());
 
     // In a low row the bar, the wash and the text take some of the 3-pixel margin above and below,
     // so the text's line fits inside them: a ticked item's dark text shows only on its bar.
@@ -594,7 +600,7 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     const auto textShift = juce::jmin (shift, textArea.getWidth());
     textArea = textArea.withX (textArea.getX() + textShift).withWidth (textArea.getWidth() - textShift);
 
-    g.drawFittedText (text, textArea, juce::Justification::centredLeft, 1);
+    g.drawText (text, textArea, juce::Justification::centredLeft, true);
 
     if (shortcutKeyText.isNotEmpty())
     {
@@ -614,9 +620,11 @@ void VornLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce:
     g.setFont (getPopupMenuFont());
     g.setColour (headerText);
 
+    // The menu is made wide enough for the header (getIdealPopupMenuItemSizeWithOptions); where
+    // the editor leaves no room for that, the header ends in an ellipsis.
     const auto p = (int) (0.2f * (float) area.getHeight());
-    g.drawFittedText (sectionName, area.getX() + p, area.getY() + p / 2, area.getWidth() - p, area.getHeight() - p,
-                      juce::Justification::bottomLeft, 1);
+    g.drawText (sectionName, area.getX() + p, area.getY() + p / 2, juce::jmax (area.getWidth() - p, 0),
+                juce::jmax (area.getHeight() - p, 0), juce::Justification::bottomLeft, true);
 }
 
 juce::Font VornLookAndFeel::getPopupMenuFont()
@@ -645,23 +653,50 @@ void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
 
 void VornLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator,
                                                             int standardMenuItemHeight, int& idealWidth,
-                                                            int& idealHeight, const juce::PopupMenu::Options&)
+                                                            int& idealHeight, const juce::PopupMenu::Options& options)
 {
-    getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
-
     // The framework asks for a section header's size with a standard height of -1 (an item passes
     // the menu's standard height, never negative) and then adds a quarter to the width and a half
-    // to the height. The header gets the room its text takes in the font drawPopupMenuSectionHeader
-    // draws it in, with the same margin at the right as at the left.
-    if (standardMenuItemHeight >= 0)
+    // to the height.
+    const auto isSectionHeader = standardMenuItemHeight < 0;
+    const auto headerWidthFor = [] (int width) { return width + width / 4; };
+
+    getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+
+    if (isSectionHeader)
+    {
+        // Room for the header's text in the font drawPopupMenuSectionHeader draws it in, with the
+        // same margin at the right as at the left.
+        const auto headerHeight = idealHeight + idealHeight / 2;
+        const auto margin = (int) (0.2f * (float) headerHeight);
+        const auto needed = (int) std::ceil (getPopupMenuFont().getStringWidthFloat (text)) + 2 * margin;
+
+        while (headerWidthFor (idealWidth) < needed)
+            ++idealWidth;
+    }
+
+    // A column takes at most a third of the editor, borders included, so that a menu with a long
+    // preset name still has room for a second column instead of one that scrolls across the whole
+    // editor; a longer text ends in an ellipsis.
+    auto* editor = options.getParentComponent();
+
+    if (editor == nullptr && options.getTargetComponent() != nullptr)
+        editor = options.getTargetComponent()->getTopLevelComponent();
+
+    if (editor == nullptr || isSeparator)
         return;
 
-    const auto headerHeight = idealHeight + idealHeight / 2;
-    const auto margin = (int) (0.2f * (float) headerHeight);
-    const auto needed = (int) std::ceil (getPopupMenuFont().getStringWidthFloat (text)) + 2 * margin;
+    const auto widest = juce::jmax (editor->getWidth() / 3 - 2 * getPopupMenuBorderSizeWithOptions (options), 1);
 
-    while (idealWidth + idealWidth / 4 < needed)
-        ++idealWidth;
+    if (isSectionHeader)
+    {
+        while (idealWidth > 1 && headerWidthFor (idealWidth) > widest)
+            --idealWidth;
+    }
+    else
+    {
+        idealWidth = juce::jmin (idealWidth, widest);
+    }
 }
 
 int VornLookAndFeel::getPopupMenuBorderSize()

@@ -74,7 +74,7 @@ public:
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
     /** The item's size as above, except that a section header gets the room its text takes in the
-        font it is drawn in. */
+        font it is drawn in, and no column is wider than a third of the editor the menu opens in. */
     void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                                int& idealWidth, int& idealHeight,
                                                const juce::PopupMenu::Options& options) override;

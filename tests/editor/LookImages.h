@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 namespace vorn::test
 {
 /** Writes the image as <name>.png into the folder named by VORN_TEST_PNG_DIR, when that is set,
@@ -65,5 +67,49 @@ juce::Rectangle<int> inkBounds (const juce::Image& image, juce::Rectangle<int> a
                 ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
 
     return ink;
+}
+
+/** The runs of neighbouring columns of a region that hold ink, from left to right: the marks of a
+    line of text, where its letters do not touch. */
+template <typename IsInk>
+std::vector<juce::Range<int>> inkColumnRuns (const juce::Image& image, juce::Rectangle<int> area, IsInk&& isInk)
+{
+    std::vector<juce::Range<int>> runs;
+    area = area.getIntersection (image.getBounds());
+
+    for (int x = area.getX(); x < area.getRight(); ++x)
+    {
+        if (inkBounds (image, { x, area.getY(), 1, area.getHeight() }, isInk).isEmpty())
+            continue;
+
+        if (! runs.empty() && runs.back().getEnd() == x)
+            runs.back().setEnd (x + 1);
+        else
+            runs.emplace_back (x, x + 1);
+    }
+
+    return runs;
+}
+
+/** Whether the line of text in a region ends in an ellipsis: its last three marks are dots, no
+    wider and no higher than a third of the line's ink, in its lower half. */
+template <typename IsInk>
+bool endsInDots (const juce::Image& image, juce::Rectangle<int> area, IsInk&& isInk)
+{
+    const auto line = inkBounds (image, area, isInk);
+    const auto runs = inkColumnRuns (image, area, isInk);
+
+    if (runs.size() < 4)
+        return false;
+
+    for (auto i = runs.size() - 3; i < runs.size(); ++i)
+    {
+        const auto dot = inkBounds (image, { runs[i].getStart(), area.getY(), runs[i].getLength(), area.getHeight() }, isInk);
+
+        if (3 * dot.getWidth() > line.getHeight() || 3 * dot.getHeight() > line.getHeight() || dot.getY() < line.getCentreY())
+            return false;
+    }
+
+    return true;
 }
 } // namespace vorn::test

@@ -321,26 +321,51 @@ TEST (PopupMenuDrawing, TextColourOfTheItem)
     EXPECT_GT (countPixels (ticked, { 9, 3, 185, 24 }, [] (juce::Colour c) { return coloursNear (c, dark, 2); }), 5);
 }
 
-TEST (PopupMenuDrawing, LongTextShrinksNeverAboveThreeQuartersOfTheRow)
+// A text too long for its row keeps the row's font and ends in an ellipsis, as does a section
+// header too long for its band: neither is squeezed nor shrunk.
+TEST (PopupMenuDrawing, TooLongTextKeepsItsFontAndEndsInAnEllipsis)
 {
     VornLookAndFeel lf;
     juce::Component editor;
     lf.setEditorSize (editor, 1050, 457);
 
+    const auto onMenu = [] (juce::Colour c) { return ! coloursNear (c, menuBackground().getARGB(), 60); };
+    const auto onHeader = [] (juce::Colour c) { return c.getGreen() < 0x90; };
+    const juce::String longText ("Hall Hall Hall Hall Hall Hall Hall Hall");
+
     MenuItem item;
     item.text = "Hall";
     const auto fits = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-fits");
-    const auto fitsRows = inkRows (fits, { 3, 3, 194, 34 }, menuBackground());
+    item.text = longText;
+    const auto cut = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-too-long");
 
-    // "H" at 0.75 x 40 = 30 pixels: a cap height of about 21.
-    EXPECT_GE (fitsRows.getLength(), 18);
-    EXPECT_LE (fitsRows.getLength(), 24);
+    const juce::Rectangle<int> textArea (3, 3, 194, 34);
+    const auto fitsInk = inkBounds (fits, textArea, onMenu), cutInk = inkBounds (cut, textArea, onMenu);
 
-    item.text = "Hall Hall Hall Hall Hall Hall Hall Hall";
-    const auto squeezed = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-squeezed");
-    const auto squeezedRows = inkRows (squeezed, { 3, 3, 194, 34 }, menuBackground());
-    EXPECT_LT (squeezedRows.getLength(), fitsRows.getLength() - 4);
-    EXPECT_GT (squeezedRows.getLength(), 3);
+    // "H" at 0.75 x 40 = 30 pixels: a cap height of about 21, the same in both.
+    EXPECT_GE (fitsInk.getHeight(), 18);
+    EXPECT_LE (fitsInk.getHeight(), 24);
+    EXPECT_NEAR (cutInk.getY(), fitsInk.getY(), 1);
+    EXPECT_NEAR (cutInk.getBottom(), fitsInk.getBottom(), 1);
+    EXPECT_TRUE (endsInDots (cut, textArea, onMenu));
+
+    const auto drawHeader = [&lf] (const juce::String& text, int width)
+    {
+        auto image = blankImage (width, 45);
+        juce::Graphics g (image);
+        lf.drawPopupMenuSectionHeader (g, image.getBounds(), text);
+        return image;
+    };
+
+    const auto header = drawHeader ("User Presets", 400);
+    const auto cutHeader = drawHeader ("User Presets User Presets User Presets", 200);
+    savePngIfAsked (cutHeader.rescaled (800, 180, juce::Graphics::lowResamplingQuality), "menu-section-header-too-long");
+    const auto headerInk = inkBounds (header, header.getBounds(), onHeader);
+    const auto cutHeaderInk = inkBounds (cutHeader, cutHeader.getBounds(), onHeader);
+
+    EXPECT_NEAR (cutHeaderInk.getY(), headerInk.getY(), 1);
+    EXPECT_NEAR (cutHeaderInk.getBottom(), headerInk.getBottom(), 1);
+    EXPECT_TRUE (endsInDots (cutHeader, cutHeader.getBounds(), onHeader));
 }
 
 TEST (PopupMenuDrawing, ShortcutAtTheRight)
