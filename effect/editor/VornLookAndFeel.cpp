@@ -259,7 +259,6 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
                                       bool shouldDrawButtonAsHighlighted, bool)
 {
     const auto width = button.getWidth(), height = button.getHeight();
-    g.setFont (getTextButtonFont (button, height));
 
     const auto enabled = button.isEnabled();
     const auto alphaFactor = alphaFactorOf (enabled);
@@ -280,6 +279,7 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 
     const auto buttonText = button.getButtonText();
     const auto text = buttonText.substring (0, 1).toUpperCase() + buttonText.substring (1);
+    g.setFont (fontForText (getTextButtonFont (button, height), text));
 
     // The vinyl and tape type buttons are narrow: their text takes the whole width, a pixel higher.
     const auto isTypeButton = text.startsWith ("Type ");
@@ -318,8 +318,9 @@ int VornLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int 
 {
     // Not the font of the button's present width, which shrinks with it: the framework's dialogs
     // ask before their buttons have any width.
-    const auto font = getTextButtonFontForWholeText (button, buttonHeight);
-    return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (button.getButtonText()));
+    const auto text = button.getButtonText();
+    const auto font = fontForText (getTextButtonFontForWholeText (button, buttonHeight), text);
+    return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (text));
 }
 
 void VornLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
@@ -536,7 +537,7 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     }
 
     // Every item's text in the row's font; one too long for its row ends in an ellipsis.
-    const auto font = getPopupMenuFont().withHeight (0.75f * (float) area.getHeight());
+    const auto font = fontForText (getPopupMenuFont().withHeight (0.75f * (float) area.getHeight()), text);
 
     // In a low row the bar, the wash and the text take some of the 3-pixel margin above and below,
     // so the text's line fits inside them: a ticked item's dark text shows only on its bar.
@@ -617,7 +618,7 @@ void VornLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce:
     g.setColour (headerText.contrasting (0.9f));
     g.fillRect (area);
 
-    g.setFont (getPopupMenuFont());
+    g.setFont (fontForText (getPopupMenuFont(), sectionName));
     g.setColour (headerText);
 
     // The menu is made wide enough for the header (getIdealPopupMenuItemSizeWithOptions); where
@@ -647,7 +648,7 @@ void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
     const auto height = standardMenuItemHeight > 0 ? standardMenuItemHeight
                                                    : juce::roundToInt (0.8f * font.getHeight());
     idealHeight = height;
-    font.setHeight (0.75f * (float) height);
+    font = fontForText (font.withHeight (0.75f * (float) height), text);
     idealWidth = juce::jmax ((int) std::ceil (font.getStringWidthFloat (text)) + height, 2 * height);
 }
 
@@ -669,7 +670,8 @@ void VornLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& 
         // same margin at the right as at the left.
         const auto headerHeight = idealHeight + idealHeight / 2;
         const auto margin = (int) (0.2f * (float) headerHeight);
-        const auto needed = (int) std::ceil (getPopupMenuFont().getStringWidthFloat (text)) + 2 * margin;
+        const auto font = fontForText (getPopupMenuFont(), text);
+        const auto needed = (int) std::ceil (font.getStringWidthFloat (text)) + 2 * margin;
 
         while (headerWidthFor (idealWidth) < needed)
             ++idealWidth;

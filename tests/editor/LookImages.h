@@ -112,4 +112,20 @@ bool endsInDots (const juce::Image& image, juce::Rectangle<int> area, IsInk&& is
 
     return true;
 }
+
+/** The number of pixels in which two pictures of the same size differ. */
+inline int differingPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                ++count;
+
+    return count;
+}
 } // namespace vorn::test

@@ -1,5 +1,6 @@
 // How preset names show in the presets bar and in the presets menu of a shown editor: a long name
-// is cut short with an ellipsis at the usual font, and the menu keeps room for columns below the bar.
+// is cut short with an ellipsis at the usual font, the menu keeps room for columns below the bar,
+// and characters that the product's typefaces lack come from an installed typeface that has them.
 #include "LookImages.h"
 #include "PresetsInTheEditor.h"
 #include "VornLookFixture.h"
@@ -35,9 +36,11 @@ struct PresetNames : PresetsInTheEditor
 {
     PresetNames() { showEditor(); }
 
+    /** The bar's name as it shows with the pointer away from it. */
     juce::Image barPicture (const juce::String& pngName)
     {
         auto& name = nameButton();
+        mouse.moveAway (name);
         const auto image = name.createComponentSnapshot (name.getLocalBounds(), true, textScale);
         savePngIfAsked (image, pngName);
         return image;
@@ -49,6 +52,30 @@ juce::Image itemPicture (juce::Component& menuWindow, juce::Component& item)
     return menuWindow.createComponentSnapshot (item.getBounds(), true, textScale);
 }
 
+/** Whether any installed typeface draws the two texts apart, where a typeface that lacks their
+    characters draws the same boxes for both. */
+bool anInstalledTypefaceDrawsApart (const juce::String& a, const juce::String& b)
+{
+    const auto draw = [] (const juce::Font& font, const juce::String& text)
+    {
+        auto image = blankImage (200, 40);
+        juce::Graphics g (image);
+        g.setColour (juce::Colours::white);
+        g.setFont (font);
+        g.drawSingleLineText (text, 4, 30);
+        return image;
+    };
+
+    for (const auto& family : juce::Font::findAllTypefaceNames())
+    {
+        const juce::Font font (family, 24.0f, juce::Font::plain);
+
+        if (differingPixels (draw (font, a), draw (font, b)) > 0)
+            return true;
+    }
+
+    return false;
+}
 } // namespace
 
 // At every editor size, the bar and the menu show a 200-character name on one line in the font of
@@ -109,5 +136,63 @@ TEST_F (PresetNames, LongNameIsCutShortAtTheUsualFont)
 
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessageLoop (30);
+    }
+}
+
+// A name with characters that the product's typefaces lack shows them in the bar and in the menu:
+// two names that differ in such a character are drawn apart, not as the same boxes.
+TEST_F (PresetNames, CharactersTheProductFontLacksShowInAnInstalledTypeface)
+{
+    const struct
+    {
+        const char* name;
+        juce::String one, other;
+        bool alwaysInstalled;
+    } cases[] = {
+        // In DejaVu Sans (fonts-dejavu-core, which build.sh installs).
+        { "notes", juce::String (juce::CharPointer_UTF8 ("Song \xe2\x99\xaa")), juce::String (juce::CharPointer_UTF8 ("Song \xe2\x99\xab")), true },
+        // Hiragana: where a desktop's fonts have them.
+        { "Japanese", juce::String (juce::CharPointer_UTF8 ("\xe3\x81\xae\xe3\x81\xae")),
+          juce::String (juce::CharPointer_UTF8 ("\xe3\x81\xb2\xe3\x81\xb2")), false },
+    };
+
+    resizeEditor ({ 1050, 457 });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (! anInstalledTypefaceDrawsApart (c.one, c.other))
+        {
+            ASSERT_FALSE (c.alwaysInstalled) << "no installed typeface has these characters";
+            std::cout << "No installed typeface has the " << c.name << " characters: not checked.\n";
+            continue;
+        }
+
+        juce::Image bars[2], items[2];
+
+        for (int i = 0; i < 2; ++i)
+        {
+            const auto& name = i == 0 ? c.one : c.other;
+            loadUserPreset (name);
+            ASSERT_EQ (nameButton().getButtonText(), name);
+            bars[i] = barPicture ("bar-" + juce::String (c.name) + "-" + juce::String (i));
+
+            auto* menu = openMenu();
+            ASSERT_NE (menu, nullptr);
+            auto* item = itemOf (*menu, name);
+            ASSERT_NE (item, nullptr);
+            items[i] = itemPicture (*menu, *item);
+            savePngIfAsked (items[i], "menu-item-" + juce::String (c.name) + "-" + juce::String (i));
+
+            juce::PopupMenu::dismissAllActiveMenus();
+            pumpMessageLoop (30);
+        }
+
+        EXPECT_GT (differingPixels (bars[0], bars[1]), 10) << "the bar";
+        EXPECT_GT (differingPixels (items[0], items[1]), 10) << "the menu";
+
+        for (const auto& file : written)
+            file.deleteFile();
     }
 }
