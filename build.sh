@@ -12,10 +12,12 @@ cd "$(dirname "$0")"
 action="${1:-run}"
 build_dir="${VORN_BUILD_DIR:-build}"
 
+# fonts-dejavu-core: the tests draw preset names with characters that the embedded Barlow faces
+# lack ("♪") in an installed typeface that has them; DejaVu Sans does.
 packages=(build-essential cmake ninja-build pkg-config git
           juce-modules-source libcurl4-gnutls-dev
           libgtest-dev libbenchmark-dev
-          xvfb xauth lilv-utils liblilv-dev libxtst-dev patch)
+          xvfb xauth lilv-utils liblilv-dev libxtst-dev patch fonts-dejavu-core)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

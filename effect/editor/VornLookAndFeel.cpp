@@ -288,7 +288,6 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
                                       bool shouldDrawButtonAsHighlighted, bool)
 {
     const auto width = button.getWidth(), height = button.getHeight();
-    g.setFont (getTextButtonFont (button, height));
 
     const auto enabled = button.isEnabled();
     const auto alphaFactor = alphaFactorOf (enabled);
@@ -309,6 +308,7 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
 
     const auto buttonText = button.getButtonText();
     const auto text = buttonText.substring (0, 1).toUpperCase() + buttonText.substring (1);
+    g.setFont (fontForText (getTextButtonFont (button, height), text));
 
     // The vinyl and tape type buttons are narrow: their text takes the whole width, a pixel higher.
     const auto isTypeButton = text.startsWith ("Type ");
@@ -322,22 +322,34 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
     const juce::Rectangle<int> textArea (xIndent, yIndent - yShift, juce::jmax (width - 2 * xIndent, 0),
                                          juce::jmax (height - 2 * yIndent, 0));
 
+    // A header button (the presets bar's preset name) keeps the header's font on one line: a name
+    // too long for it ends in an ellipsis instead of shrinking onto two squeezed lines.
+    const auto oneLine = isInsideHeader (button);
+    const auto drawTextInto = [&] (juce::Rectangle<int> area)
+    {
+        if (oneLine)
+            g.drawText (text, area, justification, true);
+        else
+            g.drawFittedText (text, area, justification, 2);
+    };
+
     if (hasLabelStyle (button) && (shouldDrawButtonAsHighlighted || ! on))
     {
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) juce::jmin (255, juce::roundToInt (89.0f * alphaFactor))));
-        g.drawFittedText (text, textArea + shadowOffsetOf (button), justification, 2);
+        drawTextInto (textArea + shadowOffsetOf (button));
     }
 
     g.setColour (colour.withMultipliedAlpha (alphaFactor));
-    g.drawFittedText (text, textArea, justification, 2);
+    drawTextInto (textArea);
 }
 
 int VornLookAndFeel::getTextButtonWidthToFitText (juce::TextButton& button, int buttonHeight)
 {
     // Not the font of the button's present width, which shrinks with it: the framework's dialogs
     // ask before their buttons have any width.
-    const auto font = getTextButtonFontForWholeText (button, buttonHeight);
-    return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (button.getButtonText()));
+    const auto text = button.getButtonText();
+    const auto font = fontForText (getTextButtonFontForWholeText (button, buttonHeight), text);
+    return (int) (0.8f * (float) buttonHeight) + (int) std::ceil (font.getStringWidthFloat (text));
 }
 
 void VornLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
@@ -435,6 +447,69 @@ void VornLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, in
     }
 }
 
+void VornLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>&,
+                                    juce::TextLayout& textLayout)
+{
+    // The framework's drawing, except for the icon: its icon is larger than the column the window
+    // keeps for it and starts above and left of the window, which cuts it off at both edges.
+    constexpr auto cornerSize = 4.0f;
+
+    g.setColour (alert.findColour (juce::AlertWindow::outlineColourId));
+    g.drawRoundedRectangle (alert.getLocalBounds().toFloat(), cornerSize, 2.0f);
+
+    const auto bounds = alert.getLocalBounds().reduced (1);
+    g.reduceClipRegion (bounds);
+
+    g.setColour (alert.findColour (juce::AlertWindow::backgroundColourId));
+    g.fillRoundedRectangle (bounds.toFloat(), cornerSize);
+
+    // The window lays its text out right of an 80-pixel column for the icon, from 30 pixels down.
+    constexpr int iconColumnWidth = 80, textTop = 30;
+    auto iconSpace = 0;
+
+    if (alert.getAlertType() != juce::MessageBoxIconType::NoIcon)
+    {
+        // Whole inside the column, its top level with the title's.
+        const auto size = (float) juce::jmin (iconColumnWidth - 24, juce::jmax (bounds.getHeight() - 2 * textTop, 0));
+        const juce::Rectangle<float> icon ((float) bounds.getX() + 0.5f * ((float) iconColumnWidth - size),
+                                           (float) textTop - 4.0f, size, size);
+        const auto isWarning = alert.getAlertType() == juce::MessageBoxIconType::WarningIcon;
+
+        juce::Path shape;
+
+        if (isWarning)
+        {
+            shape.addTriangle (icon.getCentreX(), icon.getY(), icon.getRight(), icon.getBottom(), icon.getX(),
+                               icon.getBottom());
+            shape = shape.createPathWithRoundedCorners (0.08f * size);
+        }
+        else
+        {
+            shape.addEllipse (icon);
+        }
+
+        // The mark is cut out of the shape; in the triangle it sits low, where the triangle is wide.
+        const auto mark = isWarning ? '!' : (alert.getAlertType() == juce::MessageBoxIconType::InfoIcon ? 'i' : '?');
+        const auto markArea = isWarning ? icon.withTrimmedTop (0.2f * size) : icon;
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (boldFont.withHeight (0.75f * size), juce::String::charToString (mark),
+                              markArea.getX(), markArea.getY(), markArea.getWidth(), markArea.getHeight(),
+                              juce::Justification::centred, 1);
+        glyphs.createPath (shape);
+        shape.setUsingNonZeroWinding (false);
+
+        g.setColour (isWarning ? juce::Colour (0x66ff2a00) : juce::Colour (0xff00b0b9).withAlpha (0.4f));
+        g.fillPath (shape);
+
+        iconSpace = iconColumnWidth;
+    }
+
+    g.setColour (alert.findColour (juce::AlertWindow::textColourId));
+    textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + iconSpace, textTop, bounds.getWidth(),
+                                              bounds.getHeight() - getAlertWindowButtonHeight() - 20)
+                            .toFloat());
+}
+
 //==============================================================================
 void VornLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
@@ -490,13 +565,8 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
             highlightedBack = *textColour;
     }
 
-    auto font = getPopupMenuFont();
-    const auto areaHeight = (float) area.getHeight();
-    const auto textWidth = (int) std::ceil (font.withHeight (areaHeight).withHorizontalScale (1.0f).getStringWidthFloat (text));
-    const auto fittingHeight = area.getWidth() >= textWidth
-                                   ? areaHeight
-                                   : (float) (int) ((float) area.getWidth() / (float) textWidth * areaHeight);
-    font.setHeight (juce::jmin (fittingHeight, 0.75f * areaHeight));
+    // Every item's text in the row's font; one too long for its row ends in an ellipsis.
+    const auto font = fontForText (getPopupMenuFont().withHeight (0.75f * (float) area.getHeight()), text);
 
     // In a low row the bar, the wash and the text take some of the 3-pixel margin above and below,
     // so the text's line fits inside them: a ticked item's dark text shows only on its bar.
@@ -560,7 +630,7 @@ void VornLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
     const auto textShift = juce::jmin (shift, textArea.getWidth());
     textArea = textArea.withX (textArea.getX() + textShift).withWidth (textArea.getWidth() - textShift);
 
-    g.drawFittedText (text, textArea, juce::Justification::centredLeft, 1);
+    g.drawText (text, textArea, juce::Justification::centredLeft, true);
 
     if (shortcutKeyText.isNotEmpty())
     {
@@ -577,12 +647,14 @@ void VornLookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce:
     g.setColour (headerText.contrasting (0.9f));
     g.fillRect (area);
 
-    g.setFont (getPopupMenuFont());
+    g.setFont (fontForText (getPopupMenuFont(), sectionName));
     g.setColour (headerText);
 
+    // The menu is made wide enough for the header (getIdealPopupMenuItemSizeWithOptions); where
+    // the editor leaves no room for that, the header ends in an ellipsis.
     const auto p = (int) (0.2f * (float) area.getHeight());
-    g.drawFittedText (sectionName, area.getX() + p, area.getY() + p / 2, area.getWidth() - p, area.getHeight() - p,
-                      juce::Justification::bottomLeft, 1);
+    g.drawText (sectionName, area.getX() + p, area.getY() + p / 2, juce::jmax (area.getWidth() - p, 0),
+                juce::jmax (area.getHeight() - p, 0), juce::Justification::bottomLeft, true);
 }
 
 juce::Font VornLookAndFeel::getPopupMenuFont()
@@ -605,8 +677,57 @@ void VornLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool 
     const auto height = standardMenuItemHeight > 0 ? standardMenuItemHeight
                                                    : juce::roundToInt (0.8f * font.getHeight());
     idealHeight = height;
-    font.setHeight (0.75f * (float) height);
+    font = fontForText (font.withHeight (0.75f * (float) height), text);
     idealWidth = juce::jmax ((int) std::ceil (font.getStringWidthFloat (text)) + height, 2 * height);
+}
+
+void VornLookAndFeel::getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator,
+                                                            int standardMenuItemHeight, int& idealWidth,
+                                                            int& idealHeight, const juce::PopupMenu::Options& options)
+{
+    // The framework asks for a section header's size with a standard height of -1 (an item passes
+    // the menu's standard height, never negative) and then adds a quarter to the width and a half
+    // to the height.
+    const auto isSectionHeader = standardMenuItemHeight < 0;
+    const auto headerWidthFor = [] (int width) { return width + width / 4; };
+
+    getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+
+    if (isSectionHeader)
+    {
+        // Room for the header's text in the font drawPopupMenuSectionHeader draws it in, with the
+        // same margin at the right as at the left.
+        const auto headerHeight = idealHeight + idealHeight / 2;
+        const auto margin = (int) (0.2f * (float) headerHeight);
+        const auto font = fontForText (getPopupMenuFont(), text);
+        const auto needed = (int) std::ceil (font.getStringWidthFloat (text)) + 2 * margin;
+
+        while (headerWidthFor (idealWidth) < needed)
+            ++idealWidth;
+    }
+
+    // A column takes at most a third of the editor, borders included, so that a menu with a long
+    // preset name still has room for a second column instead of one that scrolls across the whole
+    // editor; a longer text ends in an ellipsis.
+    auto* editor = options.getParentComponent();
+
+    if (editor == nullptr && options.getTargetComponent() != nullptr)
+        editor = options.getTargetComponent()->getTopLevelComponent();
+
+    if (editor == nullptr || isSeparator)
+        return;
+
+    const auto widest = juce::jmax (editor->getWidth() / 3 - 2 * getPopupMenuBorderSizeWithOptions (options), 1);
+
+    if (isSectionHeader)
+    {
+        while (idealWidth > 1 && headerWidthFor (idealWidth) > widest)
+            --idealWidth;
+    }
+    else
+    {
+        idealWidth = juce::jmin (idealWidth, widest);
+    }
 }
 
 int VornLookAndFeel::getPopupMenuBorderSize()

@@ -59,6 +59,8 @@ public:
                              bool shouldDrawButtonAsDown) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor) override;
+    void drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
+                       juce::TextLayout& textLayout) override;
 
     //==============================================================================
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
@@ -71,6 +73,11 @@ public:
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
+    /** The item's size as above, except that a section header gets the room its text takes in the
+        font it is drawn in, and no column is wider than a third of the editor the menu opens in. */
+    void getIdealPopupMenuItemSizeWithOptions (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                               int& idealWidth, int& idealHeight,
+                                               const juce::PopupMenu::Options& options) override;
     int getPopupMenuBorderSize() override;
     void preparePopupMenuWindow (juce::Component& newWindow) override;
 

@@ -191,6 +191,11 @@ juce::CaretComponent* LookAndFeel::createCaretComponent (juce::Component* keyFoc
     return caret;
 }
 
+juce::Font LookAndFeel::fontForText (const juce::Font& font, const juce::String& text)
+{
+    return fontFallback->fontFor (font, text);
+}
+
 juce::Font LookAndFeel::getPopupMenuFont()
 {
     return textFont;

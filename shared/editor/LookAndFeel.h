@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shared/editor/FontFallback.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -70,6 +72,11 @@ public:
     juce::Font getLabelFont (juce::Label& label) override;
     juce::BorderSize<int> getLabelBorderSize (juce::Label& label) override;
 
+    /** The font to draw a text in: the given one, or, where its typeface lacks characters of the
+        text (a user's preset name with a "♪" or in Japanese), the same font in an installed
+        typeface that has them all, so that they do not show as boxes. */
+    juce::Font fontForText (const juce::Font& font, const juce::String& text);
+
     /** Takes an editor's new size into editorWidth and editorHeight, and remembers the editor:
         when it is deleted, the fields go back to the size of the most recently resized editor
         still open, or to 100 x 100 when none is, never keeping a deleted editor's size. */
@@ -90,6 +97,8 @@ public:
     juce::Font textFont;
     /** The font of labels marked "bold" and of emphasised runs of text. */
     juce::Font emphasisFont;
+
+    juce::SharedResourcePointer<FontFallback> fontFallback;
 
 private:
     class EditorWatcher;

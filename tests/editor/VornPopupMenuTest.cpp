@@ -4,10 +4,8 @@
 #include "LookImages.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
+#include "PresetsInTheEditor.h"
 #include "VornLookFixture.h"
-
-#include "effect/editor/VornAudioProcessorEditor.h"
-#include "effect/processor/VornAudioProcessor.h"
 
 #include <memory>
 
@@ -323,26 +321,51 @@ TEST (PopupMenuDrawing, TextColourOfTheItem)
     EXPECT_GT (countPixels (ticked, { 9, 3, 185, 24 }, [] (juce::Colour c) { return coloursNear (c, dark, 2); }), 5);
 }
 
-TEST (PopupMenuDrawing, LongTextShrinksNeverAboveThreeQuartersOfTheRow)
+// A text too long for its row keeps the row's font and ends in an ellipsis, as does a section
+// header too long for its band: neither is squeezed nor shrunk.
+TEST (PopupMenuDrawing, TooLongTextKeepsItsFontAndEndsInAnEllipsis)
 {
     VornLookAndFeel lf;
     juce::Component editor;
     lf.setEditorSize (editor, 1050, 457);
 
+    const auto onMenu = [] (juce::Colour c) { return ! coloursNear (c, menuBackground().getARGB(), 60); };
+    const auto onHeader = [] (juce::Colour c) { return c.getGreen() < 0x90; };
+    const juce::String longText ("Hall Hall Hall Hall Hall Hall Hall Hall");
+
     MenuItem item;
     item.text = "Hall";
     const auto fits = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-fits");
-    const auto fitsRows = inkRows (fits, { 3, 3, 194, 34 }, menuBackground());
+    item.text = longText;
+    const auto cut = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-too-long");
 
-    // "H" at 0.75 x 40 = 30 pixels: a cap height of about 21.
-    EXPECT_GE (fitsRows.getLength(), 18);
-    EXPECT_LE (fitsRows.getLength(), 24);
+    const juce::Rectangle<int> textArea (3, 3, 194, 34);
+    const auto fitsInk = inkBounds (fits, textArea, onMenu), cutInk = inkBounds (cut, textArea, onMenu);
 
-    item.text = "Hall Hall Hall Hall Hall Hall Hall Hall";
-    const auto squeezed = drawItem (lf, { 0, 0, 200, 40 }, item, "menu-item-squeezed");
-    const auto squeezedRows = inkRows (squeezed, { 3, 3, 194, 34 }, menuBackground());
-    EXPECT_LT (squeezedRows.getLength(), fitsRows.getLength() - 4);
-    EXPECT_GT (squeezedRows.getLength(), 3);
+    // "H" at 0.75 x 40 = 30 pixels: a cap height of about 21, the same in both.
+    EXPECT_GE (fitsInk.getHeight(), 18);
+    EXPECT_LE (fitsInk.getHeight(), 24);
+    EXPECT_NEAR (cutInk.getY(), fitsInk.getY(), 1);
+    EXPECT_NEAR (cutInk.getBottom(), fitsInk.getBottom(), 1);
+    EXPECT_TRUE (endsInDots (cut, textArea, onMenu));
+
+    const auto drawHeader = [&lf] (const juce::String& text, int width)
+    {
+        auto image = blankImage (width, 45);
+        juce::Graphics g (image);
+        lf.drawPopupMenuSectionHeader (g, image.getBounds(), text);
+        return image;
+    };
+
+    const auto header = drawHeader ("User Presets", 400);
+    const auto cutHeader = drawHeader ("User Presets User Presets User Presets", 200);
+    savePngIfAsked (cutHeader.rescaled (800, 180, juce::Graphics::lowResamplingQuality), "menu-section-header-too-long");
+    const auto headerInk = inkBounds (header, header.getBounds(), onHeader);
+    const auto cutHeaderInk = inkBounds (cutHeader, cutHeader.getBounds(), onHeader);
+
+    EXPECT_NEAR (cutHeaderInk.getY(), headerInk.getY(), 1);
+    EXPECT_NEAR (cutHeaderInk.getBottom(), headerInk.getBottom(), 1);
+    EXPECT_TRUE (endsInDots (cutHeader, cutHeader.getBounds(), onHeader));
 }
 
 TEST (PopupMenuDrawing, ShortcutAtTheRight)
@@ -465,52 +488,20 @@ namespace
 {
 /** An editor shown in a window of the display, with a user preset loaded so that the presets menu
     has a ticked item, and the presets menu opened by a click on the preset's name. */
-struct PresetsMenuInTheEditor : public ::testing::Test
+struct PresetsMenuInTheEditor : public PresetsInTheEditor
 {
     PresetsMenuInTheEditor()
     {
-        processor.createStateXml()->writeTo (preset);
-        processor.presetsManager.loadPreset (preset);
-
-        editor.reset (dynamic_cast<bv::Vorn::VornAudioProcessorEditor*> (processor.createEditor()));
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-        editor->setVisible (true);
-    }
-
-    ~PresetsMenuInTheEditor() override
-    {
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessageLoop (20);
-        mouse.moveAway (*editor);
-        editor->removeFromDesktop();
-        editor.reset();
-        preset.deleteFile();
+        loadUserPreset ("Deep Hall");
+        showEditor();
     }
 
     /** Opens the menu at an editor size and returns its window, a child of the editor. */
     juce::Component* openMenu (int width, int height)
     {
-        // The window settles first: any move or resize of the editor closes its menus.
-        editor->setSize (width, height);
-        pumpMessageLoop (100);
-
-        auto& name = editor->header.presetsBar.nameButton;
-        const auto centre = name.getLocalBounds().getCentre().toFloat();
-        mouse.move (name, centre);
-        mouse.click (name, centre);
-
-        for (auto* child : editor->getChildren())
-            if (child->getName() == "menu" && child->isShowing())
-                return child;
-
-        return nullptr;
+        resizeEditor ({ width, height });
+        return PresetsInTheEditor::openMenu();
     }
-
-    bv::Vorn::VornAudioProcessor processor;
-    const juce::File preset { processor.presetsManager.userPresetsFolder.getChildFile ("Deep Hall.bvpreset") };
-    std::unique_ptr<bv::Vorn::VornAudioProcessorEditor> editor;
-    MouseDriver mouse;
 };
 
 // Pixels of a region that are not exactly one colour.
@@ -588,6 +579,56 @@ TEST_F (PresetsMenuInTheEditor, TickedItemShowsItsWholeText)
 
         EXPECT_EQ (pixelsOtherThan (image, item.withBottom (barTop), background), 0) << "above the bar";
         EXPECT_EQ (pixelsOtherThan (image, item.withTop (barBottom), background), 0) << "below the bar";
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        pumpMessageLoop (30);
+    }
+}
+
+// Each section header shows its whole text in the menu's font, clear of the right end of its band,
+// at the smallest editor, the default one and a large one. The designer presets are many and
+// short, so that their header heads a column of its own that nothing else widens.
+TEST_F (PresetsMenuInTheEditor, SectionHeadersShowTheirWholeText)
+{
+    for (const auto* name : { "Hall", "Room" })
+        writePreset (processor.presetsManager.factoryPresetsFolder, name);
+
+    for (const auto* name : { "Air", "Cold", "Dry", "Dust", "Hiss", "Tape", "Warm", "Wet" })
+        writePreset (processor.presetsManager.designerPresetsFolder, name);
+
+    const auto darkText = [] (juce::Colour c) { return c.getGreen() < 0x90; };
+
+    for (const auto size : { juce::Point<int> (460, 200), juce::Point<int> (1050, 457), juce::Point<int> (1840, 800) })
+    {
+        SCOPED_TRACE (size.toString());
+        auto* menu = openMenu (size.x, size.y);
+        ASSERT_NE (menu, nullptr);
+
+        const auto image = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+        savePngIfAsked (image, "presets-menu-headers-" + juce::String (size.x));
+
+        for (const juce::String header : { "User Presets", "Belvik Presets", "Designer Presets" })
+        {
+            SCOPED_TRACE (header.toStdString());
+            auto* item = itemOf (*menu, header);
+            ASSERT_NE (item, nullptr);
+            ASSERT_EQ (item->getNumChildComponents(), 1);
+
+            // The light band that the header draws, and the same header drawn with all the room it wants.
+            auto* band = item->getChildComponent (0);
+            const auto bandArea = menu->getLocalArea (band, band->getLocalBounds());
+            auto alone = blankImage (4 * bandArea.getWidth(), bandArea.getHeight());
+            {
+                juce::Graphics g (alone);
+                defaultVornLook()->drawPopupMenuSectionHeader (g, alone.getBounds(), header);
+            }
+
+            const auto ink = inkBounds (image, bandArea, darkText);
+            const auto whole = inkBounds (alone, alone.getBounds(), darkText);
+            EXPECT_NEAR (ink.getWidth(), whole.getWidth(), 1) << "drawn " << ink.toString() << " in " << bandArea.toString();
+            EXPECT_NEAR (ink.getHeight(), whole.getHeight(), 1) << "drawn " << ink.toString() << " in " << bandArea.toString();
+            EXPECT_GE (bandArea.getRight() - ink.getRight(), bandArea.getHeight() / 10) << "clear of the band's end";
+        }
 
         juce::PopupMenu::dismissAllActiveMenus();
         pumpMessageLoop (30);

@@ -1,6 +1,6 @@
 // The windows the plug-in opens while its editor is open (the framework's save dialog and question
 // windows, drawn in the product look, and the change-log window) show the whole text of every
-// button, at least as large as the main panel's smallest text.
+// button, at least as large as the main panel's smallest text, and a question its whole icon.
 #include "LookImages.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
@@ -35,6 +35,19 @@ juce::Rectangle<int> textInk (const juce::Image& image)
                 ink = ink.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : ink.getUnion ({ x, y, 1, 1 });
 
     return ink;
+}
+
+/** The question the presets manager asks before it saves over a preset. */
+std::unique_ptr<juce::AlertWindow> replaceQuestion (const juce::File& folder)
+{
+    auto question = std::make_unique<juce::AlertWindow> (
+        "File already exists",
+        "There's already a file called: " + folder.getChildFile ("Warm.bvpreset").getFullPathName()
+            + "\n\nAre you sure you want to overwrite it?",
+        juce::MessageBoxIconType::WarningIcon);
+    question->addButton ("Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey));
+    question->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    return question;
 }
 
 /** The button shows its whole text in a font no smaller than the given height: its drawing leaves
@@ -118,20 +131,42 @@ TEST_F (WindowsOfAnOpenEditor, SaveDialogAndItsNewFolderQuestion)
 
 TEST_F (WindowsOfAnOpenEditor, ReplaceQuestion)
 {
-    // The question the presets manager asks before it saves over a preset.
-    juce::AlertWindow question ("File already exists",
-                                "There's already a file called: " + folder.getChildFile ("Warm.bvpreset").getFullPathName()
-                                    + "\n\nAre you sure you want to overwrite it?",
-                                juce::MessageBoxIconType::WarningIcon);
-    question.addButton ("Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    question.addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    auto question = replaceQuestion (folder);
 
     for (const auto* text : { "Overwrite", "Cancel" })
     {
-        auto* button = findButton (question, text);
+        auto* button = findButton (*question, text);
         ASSERT_NE (button, nullptr) << text;
         expectWholeText (*button, smallestTextHeight());
     }
+}
+
+// The question's warning triangle lies whole inside the window, clear of its edges and left of
+// its text, pointing up.
+TEST_F (WindowsOfAnOpenEditor, ReplaceQuestionShowsItsWholeWarningTriangle)
+{
+    auto question = replaceQuestion (folder);
+    const auto picture = question->createComponentSnapshot (question->getLocalBounds(), true, 1.0f);
+    vorn::test::savePngIfAsked (picture, "replace-question");
+
+    // The triangle is the window's only red paint; the buttons' pink text has as much blue as green.
+    const auto isTriangle = [] (juce::Colour c) { return c.getRed() > c.getGreen() + 50 && c.getRed() > c.getBlue() + 60; };
+    const auto isText = [] (juce::Colour c) { return c.getRed() > 0xc0 && c.getGreen() > 0xc0 && c.getBlue() > 0xc0; };
+    const auto triangle = vorn::test::inkBounds (picture, picture.getBounds(), isTriangle);
+    const auto text = vorn::test::inkBounds (picture, picture.getBounds(), isText);
+
+    ASSERT_GE (triangle.getWidth(), 30) << triangle.toString();
+    EXPECT_GE (triangle.getX(), 4) << triangle.toString();
+    EXPECT_GE (triangle.getY(), 4) << triangle.toString();
+    EXPECT_LE (triangle.getBottom(), picture.getHeight() - 4) << triangle.toString();
+    EXPECT_LT (triangle.getRight(), text.getX()) << triangle.toString() << ", text " << text.toString();
+
+    // Its top is a point over the middle of its base, which spans its width.
+    const auto top = vorn::test::inkBounds (picture, triangle.withHeight (3), isTriangle);
+    const auto base = vorn::test::inkBounds (picture, triangle.withTrimmedTop (triangle.getHeight() - 3), isTriangle);
+    EXPECT_LE (top.getWidth(), triangle.getWidth() / 4) << top.toString();
+    EXPECT_NEAR (top.getCentreX(), triangle.getCentreX(), 2) << top.toString();
+    EXPECT_GE (base.getWidth(), triangle.getWidth() * 9 / 10) << base.toString();
 }
 
 TEST_F (WindowsOfAnOpenEditor, ChangeLogWindow)

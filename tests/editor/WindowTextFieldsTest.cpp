@@ -128,6 +128,9 @@ TEST_F (WindowsOfAnOpenEditor, NewFolderQuestionShowsItsFieldAndWhatIsTyped)
     ASSERT_NE (list, nullptr);
     vorn::test::pumpMessageLoopUntil ([list] { return list->directoryContentsList.getNumFiles() == 1; },
                                       "the list to show the new folder");
+    // The contents list holds the folder a moment before the message that tells its component
+    // arrives: the row would be drawn empty.
+    vorn::test::pumpMessageLoop (50);
 
     // The framework writes a row's name right of a 32-pixel column for its icon, at 0.7 of the
     // row's height.
