@@ -16,7 +16,12 @@
 #     and reactivated instance has no position until the next report;
 #   - whatever size the host gives the UI's window, the editor takes the largest size it allows
 #     that fits inside (a constrained resize could overflow the window), and a host that sizes the
-#     UI through its resize interface is told the size the editor took.
+#     UI through its resize interface is told the size the editor took;
+#   - the part of the UI's window that the editor leaves free shows the editor's own background
+#     colour (the editor's juce::ResizableWindow::backgroundColourId), not black; and when the
+#     user drags the editor smaller, the UI's window keeps its size until the host resizes it, so
+#     that a host keeping its own window larger (Qtractor keeps the size it opened with) shows no
+#     unpainted strip of it.
 # The patch is applied without fuzz: if the framework's text has changed, configuring stops here.
 #
 #   vorn_use_corrected_lv2_wrapper(<LV2 wrapper target>)

@@ -42,6 +42,9 @@ public:
     LV2_URID map (const std::string& uriText);
     std::string unmap (LV2_URID urid) const;
 
+    /** The URID map feature that instances get, for a UI of the plug-in. */
+    LV2_URID_Map* mapFeature() { return &mapFeatureData; }
+
     /** Stored state as the plug-in handed it to the host: key URI to type URI and bytes. */
     struct StoredValue
     {
@@ -111,6 +114,9 @@ public:
 
         /** The host deactivates and activates the instance again, as it may between runs. */
         void reactivate();
+
+        /** The plug-in's own handle, which its UI reaches through the instance-access feature. */
+        LV2_Handle handle() const { return lilv_instance_get_handle (instance); }
 
         State saveState();
         bool restoreState (const State& state);
