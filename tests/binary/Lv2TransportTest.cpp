@@ -91,7 +91,7 @@ const TransportCase transportCases[] {
           return std::optional<Lv2TestHost::TimePosition> {};
       },
       0.9, 1.45, true },
-    { "a locate 10 s ahead at 1.0 s, then reported where a new beat starts",
+    { "a locate 10 s ahead after a second, then reported where a new beat starts",
       [] (int block)
       {
           const auto locate = blockAt (1.0);
