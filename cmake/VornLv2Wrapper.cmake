@@ -8,9 +8,20 @@
 #     value after a state restore, so that a host reading property values sees the plug-in's own;
 #   - the description leaves the maintainer's mailbox out when there is no e-mail address (an empty
 #     <> names the description file itself);
+#   - the play head keeps the position the host reported last and moves it on with every block, at
+#     the reported speed and, in beats and bars, at the reported tempo, until the next report (the
+#     wrapper forgot it after each block): hosts may report only when a new beat starts (Qtractor)
+#     or when the position changes otherwise than by playing (jalv), and each such report then
+#     looked like a jump of the transport. A report updates the fields it carries; a deactivated
+#     and reactivated instance has no position until the next report;
 #   - whatever size the host gives the UI's window, the editor takes the largest size it allows
 #     that fits inside (a constrained resize could overflow the window), and a host that sizes the
-#     UI through its resize interface is told the size the editor took.
+#     UI through its resize interface is told the size the editor took;
+#   - the part of the UI's window that the editor leaves free shows the editor's own background
+#     colour (the editor's juce::ResizableWindow::backgroundColourId), not black; and when the
+#     user drags the editor smaller, the UI's window keeps its size until the host resizes it, so
+#     that a host keeping its own window larger (Qtractor keeps the size it opened with) shows no
+#     unpainted strip of it.
 # The patch is applied without fuzz: if the framework's text has changed, configuring stops here.
 #
 #   vorn_use_corrected_lv2_wrapper(<LV2 wrapper target>)

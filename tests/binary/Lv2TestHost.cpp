@@ -9,6 +9,7 @@
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/time/time.h>
 
 #include <cstring>
 #include <stdexcept>
@@ -131,8 +132,6 @@ std::unique_ptr<Lv2TestHost::Instance> Lv2TestHost::instantiate()
 //==============================================================================
 Lv2TestHost::Instance::Instance (Lv2TestHost& owner)
     : host (owner),
-      audioIn ((size_t) blockSize, 0.0f),
-      audioOut ((size_t) blockSize, 0.0f),
       controlIn (controlBufferBytes / sizeof (uint64_t), 0),
       controlOut (controlBufferBytes / sizeof (uint64_t), 0)
 {
@@ -157,6 +156,18 @@ Lv2TestHost::Instance::Instance (Lv2TestHost& owner)
     const Node atomClass { lilv_new_uri (host.lilvWorld, LV2_ATOM__AtomPort) };
     const Node inputClass { lilv_new_uri (host.lilvWorld, LV2_CORE__InputPort) };
     const Node designationKey { lilv_new_uri (host.lilvWorld, LV2_CORE__designation) };
+
+    // Every audio port gets a buffer of its own, so that each channel carries its own signal.
+    // Sized before any is connected: the buffers do not move afterwards.
+    for (uint32_t index = 0; index < lilv_plugin_get_num_ports (host.lilvPlugin); ++index)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (host.lilvPlugin, index);
+
+        if (lilv_port_is_a (host.lilvPlugin, port, audioClass.get()))
+            (lilv_port_is_a (host.lilvPlugin, port, inputClass.get()) ? audioIn : audioOut).emplace_back ((size_t) blockSize, 0.0f);
+    }
+
+    size_t nextAudioIn = 0, nextAudioOut = 0;
     const Node freeWheelingDesignation { lilv_new_uri (host.lilvWorld, LV2_CORE__freeWheeling) };
     const Node enabledDesignation { lilv_new_uri (host.lilvWorld, LV2_CORE__enabled) };
 
@@ -168,7 +179,7 @@ Lv2TestHost::Instance::Instance (Lv2TestHost& owner)
 
         if (lilv_port_is_a (host.lilvPlugin, port, audioClass.get()))
         {
-            data = isInput ? audioIn.data() : audioOut.data();
+            data = isInput ? audioIn[nextAudioIn++].data() : audioOut[nextAudioOut++].data();
         }
         else if (lilv_port_is_a (host.lilvPlugin, port, atomClass.get()))
         {
@@ -207,7 +218,14 @@ Lv2TestHost::Instance::~Instance()
     }
 }
 
-Lv2TestHost::Instance::Reports Lv2TestHost::Instance::run (const std::vector<PatchSet>& sets, const std::vector<PatchGet>& gets)
+void Lv2TestHost::Instance::reactivate()
+{
+    lilv_instance_deactivate (instance);
+    lilv_instance_activate (instance);
+}
+
+Lv2TestHost::Instance::Reports Lv2TestHost::Instance::run (const std::vector<PatchSet>& sets, const std::vector<PatchGet>& gets,
+                                                           const std::optional<TimePosition>& position)
 {
     LV2_Atom_Forge forge;
     lv2_atom_forge_init (&forge, &host.mapFeatureData);
@@ -221,6 +239,26 @@ Lv2TestHost::Instance::Reports Lv2TestHost::Instance::run (const std::vector<Pat
     const auto patchProperty = host.map (LV2_PATCH__property);
     const auto patchValue = host.map (LV2_PATCH__value);
     const auto patchSubject = host.map (LV2_PATCH__subject);
+
+    if (position.has_value())
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_TIME__Position));
+
+        const auto addKey = [&] (const char* key) { lv2_atom_forge_key (&forge, host.map (key)); };
+
+        if (position->frame.has_value())          { addKey (LV2_TIME__frame);          lv2_atom_forge_long (&forge, *position->frame); }
+        if (position->speed.has_value())          { addKey (LV2_TIME__speed);          lv2_atom_forge_float (&forge, *position->speed); }
+        if (position->bar.has_value())            { addKey (LV2_TIME__bar);            lv2_atom_forge_long (&forge, *position->bar); }
+        if (position->barBeat.has_value())        { addKey (LV2_TIME__barBeat);        lv2_atom_forge_float (&forge, *position->barBeat); }
+        if (position->beat.has_value())           { addKey (LV2_TIME__beat);           lv2_atom_forge_double (&forge, *position->beat); }
+        if (position->beatUnit.has_value())       { addKey (LV2_TIME__beatUnit);       lv2_atom_forge_int (&forge, *position->beatUnit); }
+        if (position->beatsPerBar.has_value())    { addKey (LV2_TIME__beatsPerBar);    lv2_atom_forge_float (&forge, *position->beatsPerBar); }
+        if (position->beatsPerMinute.has_value()) { addKey (LV2_TIME__beatsPerMinute); lv2_atom_forge_float (&forge, *position->beatsPerMinute); }
+
+        lv2_atom_forge_pop (&forge, &object);
+    }
 
     for (const auto& set : sets)
     {

@@ -15,9 +15,10 @@ namespace vorn::test
 {
 /** A plain LV2 host built on lilv, small enough to read in one go: it loads one bundle, reads its
     description, and runs instances of its plug-in with the features the plug-in requires, a
-    control input and output (atom sequences carrying patch messages) and silent stereo audio.
-    What it sends and what the plug-in answers are plain values keyed by property URI, so a test
-    sees exactly what any host would be told. */
+    control input and output (atom sequences carrying patch messages and the transport's
+    time:Position) and audio on every audio port (silent unless a test fills it). What it sends
+    and what the plug-in answers are plain values keyed by property URI, so a test sees exactly
+    what any host would be told. */
 class Lv2TestHost
 {
 public:
@@ -40,6 +41,9 @@ public:
 
     LV2_URID map (const std::string& uriText);
     std::string unmap (LV2_URID urid) const;
+
+    /** The URID map feature that instances get, for a UI of the plug-in. */
+    LV2_URID_Map* mapFeature() { return &mapFeatureData; }
 
     /** Stored state as the plug-in handed it to the host: key URI to type URI and bytes. */
     struct StoredValue
@@ -64,6 +68,20 @@ public:
         float value = 0.0f;
     };
 
+    /** A time:Position as a host reports its transport, at the start of a block: only the fields
+        that are set are sent, in the atom types the LV2 time vocabulary gives them. */
+    struct TimePosition
+    {
+        std::optional<int64_t> frame;
+        std::optional<float> speed;
+        std::optional<int64_t> bar;
+        std::optional<float> barBeat;
+        std::optional<double> beat;
+        std::optional<int32_t> beatUnit;
+        std::optional<float> beatsPerBar;
+        std::optional<float> beatsPerMinute;
+    };
+
     class Instance
     {
     public:
@@ -83,7 +101,22 @@ public:
             long allocationsInRun = 0; // by the plug-in's run() on this thread
         };
 
-        Reports run (const std::vector<PatchSet>& sets = {}, const std::vector<PatchGet>& gets = {});
+        Reports run (const std::vector<PatchSet>& sets = {}, const std::vector<PatchGet>& gets = {},
+                     const std::optional<TimePosition>& position = {});
+
+        /** The audio the next blocks take on one input port, and what the last block left on one
+            output port: blockSize samples each, ports counted in their order among the plug-in's
+            audio inputs, respectively outputs. Inputs are silent until a test writes them. */
+        int numAudioInputs() const { return (int) audioIn.size(); }
+        int numAudioOutputs() const { return (int) audioOut.size(); }
+        std::vector<float>& input (int port) { return audioIn.at ((size_t) port); }
+        const std::vector<float>& output (int port) const { return audioOut.at ((size_t) port); }
+
+        /** The host deactivates and activates the instance again, as it may between runs. */
+        void reactivate();
+
+        /** The plug-in's own handle, which its UI reaches through the instance-access feature. */
+        LV2_Handle handle() const { return lilv_instance_get_handle (instance); }
 
         State saveState();
         bool restoreState (const State& state);
@@ -94,7 +127,7 @@ public:
 
         Lv2TestHost& host;
         LilvInstance* instance = nullptr;
-        std::vector<float> audioIn, audioOut;
+        std::vector<std::vector<float>> audioIn, audioOut; // one per audio port
         std::vector<uint64_t> controlIn, controlOut; // 8-byte aligned atom buffers
         float latency = 0.0f, freeWheeling = 0.0f, enabled = 1.0f, scratch = 0.0f;
     };
