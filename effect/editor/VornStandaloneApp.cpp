@@ -17,9 +17,16 @@ void VornStandaloneApp::anotherInstanceStarted (const juce::String&) {}
 
 std::unique_ptr<juce::StandaloneFilterWindow> VornStandaloneApp::createWindow (juce::PropertySet& settings)
 {
-    return std::make_unique<juce::StandaloneFilterWindow> (
+    auto window = std::make_unique<juce::StandaloneFilterWindow> (
         BV_PLUGIN_NAME, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
         &settings, false);
+
+    // The native window that was asked for every step of the build goes; the new one starts at the
+    // window's final bounds, and what the window manager reports late about the old one reaches
+    // nothing.
+    window->removeFromDesktop();
+    window->addToDesktop();
+    return window;
 }
 
 void VornStandaloneApp::initialise (const juce::String&)

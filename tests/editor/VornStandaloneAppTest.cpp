@@ -1,7 +1,13 @@
-// The Standalone app: it keeps its settings in a file of its own.
+// The Standalone app's window, built as the app builds it: it reopens where and at the size it
+// closed at, also where the window manager answers late; the app keeps its settings in a file of
+// its own.
+// Google Test first: Xlib's macros (None, True, False) would break its headers.
 #include <gtest/gtest.h>
 
+#include "SlowWindowManager.h"
+
 #include "MessageLoop.h"
+#include "MouseDriver.h"
 
 #include "effect/editor/VornStandaloneApp.h"
 #include "shared/processor/PluginSettings.h"
@@ -12,6 +18,133 @@
 #include <cstdlib>
 
 using bv::Vorn::VornStandaloneApp;
+
+namespace
+{
+/** The window on the display, shown as the app shows it, with the window manager (when there is
+    one) done with it. */
+void show (juce::StandaloneFilterWindow& window, vorn::test::SlowWindowManager* windowManager)
+{
+    window.setVisible (true);
+
+    if (windowManager != nullptr)
+        windowManager->settle();
+    else
+        vorn::test::pumpMessageLoop (300);
+}
+
+juce::AudioProcessorEditor& editorOf (juce::StandaloneFilterWindow& window)
+{
+    auto* editor = window.getAudioProcessor()->getActiveEditor();
+    jassert (editor != nullptr);
+    return *editor;
+}
+
+/** Drags the window's bottom-right corner by an amount, in a few steps, as a hand does: the
+    window manager (when there is one) carries out each step before the next. */
+void dragCorner (juce::StandaloneFilterWindow& window, juce::Point<float> by, vorn::test::SlowWindowManager* windowManager)
+{
+    constexpr int steps = 4;
+    vorn::test::MouseDriver mouse;
+    const auto from = juce::Point<float> ((float) window.getWidth() - 2.0f, (float) window.getHeight() - 2.0f);
+    const auto screenFrom = window.localPointToGlobal (from);
+
+    mouse.move (window, from);
+    mouse.down (window, from);
+
+    for (int i = 1; i <= steps; ++i)
+    {
+        // The pointer is where the hand puts it on screen, wherever the window is by then.
+        mouse.drag (window, window.getLocalPoint (nullptr, screenFrom + by * ((float) i / (float) steps)));
+
+        if (windowManager != nullptr)
+            windowManager->settle();
+    }
+
+    mouse.up (window, window.getLocalPoint (nullptr, screenFrom + by));
+    mouse.moveAway (window);
+
+    if (windowManager == nullptr)
+        vorn::test::pumpMessageLoop (100);
+}
+
+/** What the app's quit does to the window: the plug-in's state goes into the settings, then the
+    window goes, writing its place there. */
+void closeAsTheAppDoes (std::unique_ptr<juce::StandaloneFilterWindow>& window, vorn::test::SlowWindowManager* windowManager)
+{
+    window->pluginHolder->savePluginState();
+    window.reset();
+
+    if (windowManager != nullptr)
+        windowManager->settle();
+}
+
+struct ReopenCase
+{
+    const char* name;
+    bool slowWindowManager;
+    juce::Point<float> drag;
+};
+
+void PrintTo (const ReopenCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class StandaloneWindowReopens : public ::testing::TestWithParam<ReopenCase>
+{
+};
+} // namespace
+
+TEST_P (StandaloneWindowReopens, WhereAndAtTheSizeItClosedAt)
+{
+    const auto& c = GetParam();
+    std::unique_ptr<vorn::test::SlowWindowManager> windowManager;
+
+    if (c.slowWindowManager)
+    {
+        windowManager = std::make_unique<vorn::test::SlowWindowManager>();
+
+        if (! windowManager->isActive())
+            GTEST_SKIP() << "another window manager runs on this display";
+    }
+
+    juce::PropertySet settings;
+    juce::Rectangle<int> closedAt;
+    juce::Rectangle<int> editorClosedAt;
+
+    {
+        auto window = VornStandaloneApp::createWindow (settings);
+        show (*window, windowManager.get());
+        const auto openedAt = window->getBounds();
+        dragCorner (*window, c.drag, windowManager.get());
+
+        closedAt = window->getBounds();
+        editorClosedAt = editorOf (*window).getBounds();
+        ASSERT_NE (closedAt.getWidth(), openedAt.getWidth()) << "the drag resized the window";
+
+        closeAsTheAppDoes (window, windowManager.get());
+    }
+
+    // Three runs: a size lost on the way would add up.
+    for (int run = 2; run <= 4; ++run)
+    {
+        SCOPED_TRACE ("run " + juce::String (run));
+        auto window = VornStandaloneApp::createWindow (settings);
+        show (*window, windowManager.get());
+
+        EXPECT_EQ (window->getBounds().toString(), closedAt.toString());
+        EXPECT_EQ (editorOf (*window).getBounds().toString(), editorClosedAt.toString());
+
+        closeAsTheAppDoes (window, windowManager.get());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Drags, StandaloneWindowReopens,
+                          ::testing::Values (ReopenCase { "larger_with_a_slow_window_manager", true, { 155.0f, 80.0f } },
+                                             ReopenCase { "smaller_with_a_slow_window_manager", true, { -130.0f, -40.0f } },
+                                             ReopenCase { "larger_without_a_window_manager", false, { 155.0f, 80.0f } }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 
 namespace
 {
