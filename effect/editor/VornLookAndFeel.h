@@ -59,6 +59,8 @@ public:
                              bool shouldDrawButtonAsDown) override;
     juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner) override;
     void fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& textEditor) override;
+    void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox& box) override;
 
     //==============================================================================
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override;
