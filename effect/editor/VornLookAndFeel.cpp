@@ -9,6 +9,8 @@
 #include "shared/editor/TooltipDisplayComponent.h"
 #include "shared/editor/UpdateChangeLogComponent.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 #include <vector>
 
@@ -508,6 +510,27 @@ void VornLookAndFeel::drawAlertBox (juce::Graphics& g, juce::AlertWindow& alert,
     textLayout.draw (g, juce::Rectangle<int> (bounds.getX() + iconSpace, textTop, bounds.getWidth(),
                                               bounds.getHeight() - getAlertWindowButtonHeight() - 20)
                             .toFloat());
+}
+
+void VornLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX,
+                                    int buttonY, int buttonW, int buttonH, juce::ComboBox& box)
+{
+    // The scheme gives combo boxes no arrow colour, and the framework draws the arrow in that
+    // colour at 90 % opacity: nearly black, on the dark background of the framework's windows (the
+    // Standalone's audio settings, the save dialog's folder box). Outside the plug-in's editor the
+    // arrow takes the box's text colour, as in the framework's own scheme. The look's colour is
+    // lent for this one drawing only; a box with an arrow colour of its own keeps it.
+    const auto schemeArrowColour = findColour (juce::ComboBox::arrowColourId);
+    const auto lendTextColour = schemeArrowColour.isTransparent()
+                                && box.findParentComponentOfClass<juce::AudioProcessorEditor>() == nullptr;
+
+    if (lendTextColour)
+        setColour (juce::ComboBox::arrowColourId, box.findColour (juce::ComboBox::textColourId));
+
+    pluginCore::LookAndFeel::drawComboBox (g, width, height, isButtonDown, buttonX, buttonY, buttonW, buttonH, box);
+
+    if (lendTextColour)
+        setColour (juce::ComboBox::arrowColourId, schemeArrowColour);
 }
 
 //==============================================================================

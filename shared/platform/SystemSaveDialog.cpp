@@ -40,6 +40,42 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (ScopedWorkingDirectory)
     };
 #endif
+
+    juce::FileBrowserComponent* findBrowser (juce::Component& c)
+    {
+        if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (&c))
+            return browser;
+
+        for (auto* child : c.getChildren())
+            if (auto* browser = findBrowser (*child))
+                return browser;
+
+        return nullptr;
+    }
+
+    /** The framework's own dialog takes the keyboard focus for its window, when it opens and
+        whenever the window system hands the window the focus later: what is typed reaches no
+        field, and Return presses Save with the proposed name. A window that declines the focus
+        passes it to the first field in its focus order, which the file name field becomes; the
+        field selects its text when it gets the focus. */
+    void focusNameField (juce::FileChooserDialogBox& dialog)
+    {
+        auto* browser = findBrowser (dialog);
+
+        if (browser == nullptr)
+            return;
+
+        for (auto* child : browser->getChildren())
+        {
+            if (auto* nameField = dynamic_cast<juce::TextEditor*> (child); nameField != nullptr && ! nameField->isReadOnly())
+            {
+                nameField->setExplicitFocusOrder (1);
+                dialog.setWantsKeyboardFocus (false);
+                dialog.grabKeyboardFocus();
+                return;
+            }
+        }
+    }
 } // namespace
 
 juce::File SystemSaveDialog::getStartingFile (const juce::File& folder, const juce::String& proposedName)
@@ -69,6 +105,11 @@ std::unique_ptr<juce::FileChooser> SystemSaveDialog::launch (const juce::String&
     auto chooser = std::make_unique<juce::FileChooser> (title, getStartingFile (folder, proposedName), filePattern, true);
 
     chooser->launchAsync (flags, std::move (onClosed));
+
+    // Where the desktop has no dialog program, the framework's own dialog is the modal window now.
+    if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        focusNameField (*dialog);
+
     return chooser;
 }
 } // namespace bv::platform

@@ -18,6 +18,10 @@ namespace bv::platform
     proposed name, and the working directory goes back to where it was as soon as the program has
     started. Elsewhere the framework's dialog starts from the folder as it is.
 
+    Where the desktop has no dialog program, the framework shows a dialog of its own; that one
+    starts with the keyboard focus in its name field, the proposed name selected, so that a name
+    typed at once replaces it.
+
     Message thread only. */
 class SystemSaveDialog
 {
