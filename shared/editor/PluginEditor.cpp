@@ -4,6 +4,7 @@
 #include "shared/editor/PluginToggleControl.h"
 
 #include "shared/platform/WindowPosition.h"
+#include "shared/platform/X11ErrorFilter.h"
 #include "shared/processor/BoundedNumberParser.h"
 #include "shared/processor/PluginProcessor.h"
 
@@ -13,6 +14,11 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p)
 {
+    // Before the editor has a window: from now on the framework's display connection carries
+    // requests about windows the host may destroy at any time, and their errors must not reach
+    // the host's handler.
+    platform::X11ErrorFilter::attach();
+
     moveDetector = std::make_unique<PluginMoveDetector> (*this);
     evenScaleDisplayChanged (moveDetector.get(), moveDetector->onEvenScaleDisplay);
     moveDetector->addListener (this);

@@ -4,6 +4,7 @@
 // bundle that will not load, a renamed, re-keyed or reordered parameter, a wrong default) breaks
 // every saved session, and no unit test of the processor can see it.
 #include "AllocationCounter.h"
+#include "HostXErrorHandler.h"
 #include "MessageLoop.h"
 #include "TestSignals.h"
 #include "XScreen.h"
@@ -14,9 +15,13 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
+#include <map>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 namespace
 {
@@ -789,3 +794,146 @@ TEST (ShippedBinaries, LoadSideBySideInOneProcess)
     }
 }
 } // namespace
+
+namespace
+{
+struct ComingAndGoing
+{
+    const char* name;
+    Format closedFirst;           // of the VST3, loaded first, and the LV2
+    bool anotherHandlerAfterBoth; // as another maker's plug-in would install, passing errors on
+    bool hostsHandlerBackOnTop;   // both binaries took their filters off again
+};
+
+Format otherFormat (Format format)
+{
+    return format == Format::vst3 ? Format::lv2 : Format::vst3;
+}
+
+/** A host whose X error handler ends the process on an error it did not ask for loads both
+    binaries (the VST3 first), opens their editors and destroys the windows that hold them, then lets the editors
+    and the binaries go. Returns the exit status: 0 when the host lived and its handler heard of
+    its own errors all along. */
+int hostOutlivesTheEditorsParents (const ComingAndGoing& order)
+{
+    int failures = 0;
+    const auto check = [&failures] (bool ok, const char* what)
+    {
+        if (! ok)
+        {
+            std::fprintf (stderr, "failed: %s\n", what);
+            ++failures;
+        }
+    };
+
+    // Handlers that call each other in a circle would hang the host: a run that long has failed.
+    alarm (120);
+
+    vorn::test::HostXErrorHandler host; // installed before either binary runs
+
+    if (! host.isAvailable())
+        return 2;
+
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (makeFormat (Format::vst3).release());
+    formats.addFormat (makeFormat (Format::lv2).release());
+
+    std::map<Format, std::unique_ptr<juce::AudioPluginInstance>> instances;
+    std::map<Format, std::unique_ptr<juce::AudioProcessorEditor>> editors;
+
+    const auto openAndLoseTheParent = [&] (Format format)
+    {
+        juce::PluginDescription description;
+        juce::String error;
+
+        if (instances[format] == nullptr)
+            instances[format] = load (formats, format, description, error);
+
+        if (instances[format] == nullptr)
+            return false;
+
+        editors[format] = openEditor (*instances[format]);
+
+        if (editors[format] == nullptr || editors[format]->getPeer() == nullptr)
+            return false;
+
+        // The user enlarges the window, and the host destroys it before it lets go of the editor.
+        editors[format]->setSize (1380, 600);
+        vorn::test::pumpMessageLoop (300);
+        host.destroyWindow ((juce::uint64) (juce::pointer_sized_uint) editors[format]->getPeer()->getNativeHandle());
+        return true;
+    };
+
+    const auto closeAndUnload = [&] (Format format)
+    {
+        editors[format].reset();
+        vorn::test::pumpMessageLoop (300);
+        instances[format].reset();
+        vorn::test::pumpMessageLoop (300);
+    };
+
+    check (openAndLoseTheParent (Format::vst3), "the VST3's editor opens");
+    check (openAndLoseTheParent (Format::lv2), "the LV2's editor opens");
+
+    if (order.anotherHandlerAfterBoth)
+        host.installAnotherPlugInsHandler();
+
+    // The binaries' editors go on for a while in windows that are gone: timers, repaints, resizes.
+    vorn::test::pumpMessageLoop (300);
+
+    for (auto& [format, editor] : editors)
+        if (editor != nullptr)
+            editor->setSize (1150, 500);
+
+    vorn::test::pumpMessageLoop (300);
+    check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler with both binaries in");
+
+    for (auto& [format, editor] : editors)
+        editor.reset();
+
+    vorn::test::pumpMessageLoop (300);
+
+    closeAndUnload (order.closedFirst);
+    check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler after one binary went");
+    closeAndUnload (otherFormat (order.closedFirst));
+    check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler after both went");
+    check (host.isInstalled() == order.hostsHandlerBackOnTop,
+           order.hostsHandlerBackOnTop ? "the host's handler is back on top" : "a filter that was not on top stayed");
+
+    // The one that went first comes back (the LV2 from the same loaded library, if it stayed).
+    check (openAndLoseTheParent (order.closedFirst), "the binary that went first opens its editor again");
+    vorn::test::pumpMessageLoop (300);
+    closeAndUnload (order.closedFirst);
+    check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler at the end");
+
+    std::fprintf (stderr, "the host lives%s\n", failures == 0 ? "" : ", but not all is well");
+    std::fflush (stderr);
+    return failures == 0 ? 0 : 1;
+}
+} // namespace
+
+// A host whose X error handler ends the process on any error it did not ask for (GTK's, which
+// Ardour leaves installed) destroys the windows that hold both binaries' editors. Each binary's
+// errors on its own connection to the X server must stay away from the host's handler, and the
+// host's own errors must still reach it, whichever binary comes and goes first: each binary
+// filters its own connection and passes the rest on. Every order runs in a fresh process, where
+// the host's handler is installed before either binary.
+TEST (ShippedBinaries, KeepTheirXErrorsFromTheHostsHandlerInEveryOrder)
+{
+    // The framework's VST3 host keeps a binary loaded until it shuts down, and the binary loaded
+    // first lends the C++ library's unique symbols to the one loaded after it, which keeps it
+    // loaded too: the LV2, loaded second, is the one that is unloaded when it goes.
+    constexpr ComingAndGoing orders[] {
+        { "the last in goes first", Format::lv2, false, true },
+        { "the first in goes first", Format::vst3, false, false },
+        { "the last in goes first, under another's handler, and is unloaded", Format::lv2, true, false },
+    };
+
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        EXPECT_EXIT (std::_Exit (hostOutlivesTheEditorsParents (order)), ::testing::ExitedWithCode (0), "the host lives\n");
+    }
+}
