@@ -5,7 +5,9 @@
 // every saved session, and no unit test of the processor can see it.
 #include "AllocationCounter.h"
 #include "MessageLoop.h"
+#include "RawVst3Controller.h"
 #include "TestSignals.h"
+#include "Vst3HostWindow.h"
 #include "XScreen.h"
 
 #include "../editor/LookImages.h"
@@ -787,5 +789,166 @@ TEST (ShippedBinaries, LoadSideBySideInOneProcess)
         expectSineAtAboutUnityGain (*lv2);
         expectSineAtAboutUnityGain (*vst3);
     }
+}
+
+/** What a Linux host hears from the plug-in through its component handler. A restart notes whether
+    it came while the host's own call into the controller was still running, and the value that
+    the host reads back for one parameter when it is told. */
+class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler
+{
+public:
+    struct Restart
+    {
+        Steinberg::int32 flags;
+        bool duringHostCall;
+        double watchedValue;
+    };
+
+    RecordingComponentHandler (Steinberg::Vst::IEditController& c, Steinberg::Vst::ParamID watched)
+        : controller (c), watchedParameter (watched)
+    {
+    }
+
+    std::vector<Restart> restarts;
+    bool inHostCall = false;
+
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override
+    {
+        restarts.push_back ({ flags, inHostCall, controller.getParamNormalized (watchedParameter) });
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::Vst::IComponentHandler::iid)
+            || Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::FUnknown::iid))
+        {
+            *object = this;
+            return Steinberg::kResultOk;
+        }
+
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    Steinberg::Vst::IEditController& controller;
+    const Steinberg::Vst::ParamID watchedParameter;
+};
+
+/** The shipped VST3 as a Linux host such as Ardour drives it: the framework loads the instance,
+    and the test calls the raw VST3 interfaces on a controller of its own, with the plug-in's view
+    open in a host window, so that the plug-in's message thread is this one, the host's. */
+class ShippedVst3InAHostWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        formats.addFormat (makeFormat (Format::vst3).release());
+
+        juce::String error;
+        instance = load (formats, Format::vst3, description, error);
+        ASSERT_NE (instance, nullptr) << error;
+
+        controller = std::make_unique<vorn::test::RawVst3Controller> (*instance, juce::File (VORN_VST3_BUNDLE));
+        ASSERT_NE (controller->get(), nullptr) << controller->error;
+        ASSERT_TRUE (controller->error.isEmpty()) << controller->error;
+
+        handler = std::make_unique<RecordingComponentHandler> (*controller->get(), driveId);
+        (*controller)->setComponentHandler (handler.get());
+
+        view = (*controller)->createView (Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE (view, nullptr);
+
+        window = std::make_unique<vorn::test::Vst3HostWindow> (juce::Point<int> (60, 60));
+        ASSERT_TRUE (window->attach (*view));
+        vorn::test::pumpMessageLoop (300);
+    }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+            window->detach();
+
+        vorn::test::pumpMessageLoop (100);
+        window.reset();
+
+        if (view != nullptr)
+            view->release();
+
+        controller.reset();
+        instance.reset();
+        vorn::test::pumpMessageLoop (50);
+    }
+
+    /** The editor's size as the view reports it to the host. */
+    juce::Point<int> viewSize() const
+    {
+        Steinberg::ViewRect size;
+        return view->getSize (&size) == Steinberg::kResultOk ? juce::Point<int> (size.getWidth(), size.getHeight())
+                                                             : juce::Point<int>();
+    }
+
+    juce::AudioProcessorParameter& drive() const
+    {
+        return *findByHostKey (ownParameters (*instance), hostKeyOf (Format::vst3, "drive"));
+    }
+
+    /** Moves Drive from the host's side; the plug-in's processor takes it with the next block. */
+    void setDrive (float value)
+    {
+        drive().setValue (value);
+        instance->prepareToPlay (sampleRate, blockSize);
+        keepProcessing (*instance, 1);
+        instance->releaseResources();
+    }
+
+    const Steinberg::Vst::ParamID driveId = (Steinberg::Vst::ParamID) hostKeyOf (Format::vst3, "drive").getLargeIntValue();
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<vorn::test::RawVst3Controller> controller;
+    std::unique_ptr<RecordingComponentHandler> handler;
+    Steinberg::IPlugView* view = nullptr;
+    std::unique_ptr<vorn::test::Vst3HostWindow> window;
+};
+
+// A host recalls a preset of its own: it hands the saved state to the component, then to the
+// controller. The plug-in tells the host that every value may have changed, and the host then
+// reads the recalled ones, but only once the host's call has returned: Ardour 7.3 waits inside
+// restartComponent for a lock that its preset recall holds around that call, and never returns.
+TEST_F (ShippedVst3InAHostWindow, TellsTheHostOfRecalledValuesOnlyAfterItsCallReturns)
+{
+    setDrive (0.25f);
+    Steinberg::MemoryStream preset;
+    ASSERT_EQ (controller->getComponent()->getState (&preset), Steinberg::kResultOk);
+
+    setDrive (0.75f);
+    handler->restarts.clear();
+
+    preset.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ (controller->getComponent()->setState (&preset), Steinberg::kResultOk);
+    preset.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+
+    handler->inHostCall = true;
+    (*controller)->setComponentState (&preset);
+    handler->inHostCall = false;
+
+    EXPECT_TRUE (handler->restarts.empty()) << "the host was told from inside its own call";
+
+    vorn::test::pumpMessageLoopUntil ([&] { return ! handler->restarts.empty(); }, "the restart after a state load");
+
+    const auto& restart = handler->restarts.front();
+    EXPECT_FALSE (restart.duringHostCall);
+    EXPECT_NE (restart.flags & Steinberg::Vst::kParamValuesChanged, 0);
+    EXPECT_NEAR (restart.watchedValue, 0.25, 1.0e-6) << "the host reads the recalled Drive";
 }
 } // namespace
