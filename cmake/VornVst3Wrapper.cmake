@@ -5,6 +5,9 @@
 #   - after the host loads a state into the controller, the host is told that every parameter
 #     value may have changed once its call has returned, not from inside it (Ardour 7.3 waits
 #     there for a lock that its own preset recall holds, and hangs);
+#   - whatever size the host gives the view (Ardour 7.3 sets it without asking the plug-in
+#     first), the editor takes the largest size it allows that fits inside, and the rest of the
+#     host's window is painted in the editor's background colour;
 #   - the copy names the module's own headers from the modules folder, as it lies outside it.
 # The patch is applied without fuzz: if the framework's text has changed, configuring stops here.
 #

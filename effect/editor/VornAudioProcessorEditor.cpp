@@ -21,6 +21,11 @@ VornAudioProcessorEditor::VornAudioProcessorEditor (VornAudioProcessor& p)
     footer.tooltipDisplay.textFont = look.textFont;
     footer.tooltipDisplay.emphasisFont = look.emphasisFont;
 
+    // What a plug-in window shows around the editor where the host's window is larger than the
+    // editor or has another ratio: the main panel's grey, the scheme's base colour. The format
+    // wrappers ask the editor for it.
+    setColour (juce::ResizableWindow::backgroundColourId, look.backgroundColour);
+
     addAndMakeVisible (header);
 
     // Hidden until the logo or the wordmark asks for it; when shown it lies in front of everything.

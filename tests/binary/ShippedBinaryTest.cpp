@@ -951,4 +951,77 @@ TEST_F (ShippedVst3InAHostWindow, TellsTheHostOfRecalledValuesOnlyAfterItsCallRe
     EXPECT_NE (restart.flags & Steinberg::Vst::kParamValuesChanged, 0);
     EXPECT_NEAR (restart.watchedValue, 0.25, 1.0e-6) << "the host reads the recalled Drive";
 }
+
+struct HostWindowSize
+{
+    int width, height;               // the host's window
+    int editorWidth, editorHeight;   // the editor in it: the largest size at its ratio that fits
+};
+
+// Ardour 7.3 sets the view's size when its window's edge is dragged, without asking the plug-in
+// first whether that size suits it. The editor keeps its ratio at the largest size that fits, and
+// the rest of the host's window is painted in the editor's background colour: nothing stretched,
+// cut off or left unpainted.
+TEST_F (ShippedVst3InAHostWindow, KeepsItsRatioInWhateverSizeTheHostGivesItsView)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable()) << "no X display";
+
+    constexpr HostWindowSize sizes[] {
+        { 1200, 700, 1200, 522 }, // taller than the ratio: the width decides
+        { 1600, 560, 1288, 560 }, // wider: the height decides
+        { 1000, 435, 1000, 435 }, // at the ratio: all of it
+    };
+
+    // The band takes the editor's background colour, the main panel's grey; the footer has the
+    // header's darker one.
+    const juce::Colour bandColour { 0xff3a3a3a }, footerGrey = headerGrey;
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        const juce::Point<int> expected { size.editorWidth, size.editorHeight };
+
+        window->setSizeWithoutAsking (size.width, size.height);
+        waitUntil ([&] { return viewSize() == expected; });
+
+        EXPECT_EQ (viewSize(), expected) << "the editor took " << viewSize().toString();
+        EXPECT_EQ (editorSizeInState (Format::vst3, *instance), expected);
+
+        // What the host's window shows: the editor at the top left, the band beside or below it.
+        const auto area = window->getScreenBounds().withSize (size.width, size.height);
+        const juce::Rectangle<int> editorArea { size.editorWidth, size.editorHeight };
+        const auto bandArea = size.width * size.height - size.editorWidth * size.editorHeight;
+        // The host's own colour, or the black of a window that nobody paints.
+        const auto unpainted = [&] (const juce::Image& image)
+        {
+            return countNear (image, image.getBounds(), vorn::test::Vst3HostWindow::hostColour, 0)
+                   + countNear (image, image.getBounds(), juce::Colours::black, 0);
+        };
+        const auto inBandColour = [&] (const juce::Image& image)
+        {
+            return countNear (image, image.getBounds(), bandColour, 0) - countNear (image, editorArea, bandColour, 0);
+        };
+
+        // The whole editor is in view: its header reaches its right edge, its footer its bottom.
+        const auto showsWholeEditor = [&] (const juce::Image& image)
+        {
+            return image.getPixelAt (size.editorWidth - 2, 2) == headerGrey
+                   && image.getPixelAt (5, size.editorHeight - 2) == footerGrey;
+        };
+
+        // The plug-in paints its window on its next turn of the message loop.
+        juce::Image shot;
+        waitUntil ([&] {
+            shot = screen.grab (area);
+            return shot.isValid() && showsWholeEditor (shot) && unpainted (shot) == 0 && inBandColour (shot) == bandArea;
+        });
+        ASSERT_TRUE (shot.isValid());
+        vorn::test::savePngIfAsked (shot, "shipped-VST3-host-window-" + juce::String (size.width) + "x" + juce::String (size.height));
+
+        EXPECT_TRUE (showsWholeEditor (shot)) << "the editor is cut off or not drawn at its size";
+        EXPECT_EQ (unpainted (shot), 0) << "part of the host's window is left unpainted";
+        EXPECT_EQ (inBandColour (shot), bandArea) << "the band beside the editor is not the editor's background colour";
+    }
+}
 } // namespace
