@@ -26,52 +26,11 @@
 #
 #   vorn_use_corrected_lv2_wrapper(<LV2 wrapper target>)
 
-find_program(VORN_PATCH_PROGRAM patch REQUIRED)
+include("${CMAKE_CURRENT_LIST_DIR}/VornCorrectedWrapper.cmake")
 
 function(vorn_use_corrected_lv2_wrapper target)
-    set(framework_unit "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
-    set(framework_source "${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
-    set(patch_file "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lv2/juce_LV2_Client.patch")
-    set(overlay_dir "${CMAKE_BINARY_DIR}/framework_overlay/${target}")
-    set(pristine "${overlay_dir}/juce_LV2_Client.framework.cpp")
-    set(corrected "${overlay_dir}/juce_LV2_Client.cpp")
-    set(fresh "${overlay_dir}/juce_LV2_Client.cpp.new")
-
-    foreach(required IN ITEMS "${framework_unit}" "${framework_source}" "${patch_file}")
-        if(NOT EXISTS "${required}")
-            message(FATAL_ERROR "LV2 wrapper correction: ${required} is missing.")
-        endif()
-    endforeach()
-
-    # The framework ships this file with CRLF line ends; the patch is kept with LF ones.
-    file(READ "${framework_source}" text)
-    string(REPLACE "\r\n" "\n" text "${text}")
-    file(WRITE "${pristine}" "${text}")
-    file(REMOVE "${fresh}")
-
-    execute_process(
-        COMMAND "${VORN_PATCH_PROGRAM}" --batch --forward --fuzz=0 --no-backup-if-mismatch
-                --reject-file=- --output=${fresh} "${pristine}" "${patch_file}"
-        RESULT_VARIABLE result
-        OUTPUT_VARIABLE output
-        ERROR_VARIABLE output)
-
-    if(NOT result EQUAL 0 OR NOT EXISTS "${fresh}")
-        file(REMOVE "${fresh}" "${corrected}")
-        message(FATAL_ERROR
-            "LV2 wrapper correction: ${patch_file} no longer applies to ${framework_source}; "
-            "the framework's text has changed. Review the correction against the new wrapper.\n${output}")
-    endif()
-
-    # Touched only when its text changes, so that configuring again rebuilds nothing.
-    file(COPY_FILE "${fresh}" "${corrected}" ONLY_IF_DIFFERENT)
-    file(REMOVE "${fresh}")
-
-    # Configure again when either side changes.
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${framework_source}" "${patch_file}")
-
-    # The framework's LV2 unit only includes the wrapper; the corrected copy takes its place. The
-    # property is per directory: the VST3 and Standalone targets there compile that unit empty.
-    set_source_files_properties("${framework_unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
-    target_sources(${target} PRIVATE "${corrected}")
+    vorn_use_corrected_wrapper(${target}
+        UNIT juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
+        SOURCE juce_audio_plugin_client/LV2/juce_LV2_Client.cpp
+        PATCH "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lv2/juce_LV2_Client.patch")
 endfunction()

@@ -6,7 +6,9 @@
 #include "AllocationCounter.h"
 #include "HostXErrorHandler.h"
 #include "MessageLoop.h"
+#include "RawVst3Controller.h"
 #include "TestSignals.h"
+#include "Vst3HostWindow.h"
 #include "XScreen.h"
 
 #include "../editor/LookImages.h"
@@ -791,6 +793,240 @@ TEST (ShippedBinaries, LoadSideBySideInOneProcess)
 
         expectSineAtAboutUnityGain (*lv2);
         expectSineAtAboutUnityGain (*vst3);
+    }
+}
+
+/** What a Linux host hears from the plug-in through its component handler. A restart notes whether
+    it came while the host's own call into the controller was still running, and the value that
+    the host reads back for one parameter when it is told. */
+class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler
+{
+public:
+    struct Restart
+    {
+        Steinberg::int32 flags;
+        bool duringHostCall;
+        double watchedValue;
+    };
+
+    RecordingComponentHandler (Steinberg::Vst::IEditController& c, Steinberg::Vst::ParamID watched)
+        : controller (c), watchedParameter (watched)
+    {
+    }
+
+    std::vector<Restart> restarts;
+    bool inHostCall = false;
+
+    Steinberg::tresult PLUGIN_API restartComponent (Steinberg::int32 flags) override
+    {
+        restarts.push_back ({ flags, inHostCall, controller.getParamNormalized (watchedParameter) });
+        return Steinberg::kResultOk;
+    }
+
+    Steinberg::tresult PLUGIN_API beginEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API performEdit (Steinberg::Vst::ParamID, Steinberg::Vst::ParamValue) override { return Steinberg::kResultOk; }
+    Steinberg::tresult PLUGIN_API endEdit (Steinberg::Vst::ParamID) override { return Steinberg::kResultOk; }
+
+    Steinberg::tresult PLUGIN_API queryInterface (const Steinberg::TUID queried, void** object) override
+    {
+        if (Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::Vst::IComponentHandler::iid)
+            || Steinberg::FUnknownPrivate::iidEqual (queried, Steinberg::FUnknown::iid))
+        {
+            *object = this;
+            return Steinberg::kResultOk;
+        }
+
+        *object = nullptr;
+        return Steinberg::kNoInterface;
+    }
+
+    Steinberg::uint32 PLUGIN_API addRef() override { return 1; }
+    Steinberg::uint32 PLUGIN_API release() override { return 1; }
+
+private:
+    Steinberg::Vst::IEditController& controller;
+    const Steinberg::Vst::ParamID watchedParameter;
+};
+
+/** The shipped VST3 as a Linux host such as Ardour drives it: the framework loads the instance,
+    and the test calls the raw VST3 interfaces on a controller of its own, with the plug-in's view
+    open in a host window, so that the plug-in's message thread is this one, the host's. */
+class ShippedVst3InAHostWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        formats.addFormat (makeFormat (Format::vst3).release());
+
+        juce::String error;
+        instance = load (formats, Format::vst3, description, error);
+        ASSERT_NE (instance, nullptr) << error;
+
+        controller = std::make_unique<vorn::test::RawVst3Controller> (*instance, juce::File (VORN_VST3_BUNDLE));
+        ASSERT_NE (controller->get(), nullptr) << controller->error;
+        ASSERT_TRUE (controller->error.isEmpty()) << controller->error;
+
+        handler = std::make_unique<RecordingComponentHandler> (*controller->get(), driveId);
+        (*controller)->setComponentHandler (handler.get());
+
+        view = (*controller)->createView (Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE (view, nullptr);
+
+        window = std::make_unique<vorn::test::Vst3HostWindow> (juce::Point<int> (60, 60));
+        ASSERT_TRUE (window->attach (*view));
+        vorn::test::pumpMessageLoop (300);
+    }
+
+    void TearDown() override
+    {
+        if (window != nullptr)
+            window->detach();
+
+        vorn::test::pumpMessageLoop (100);
+        window.reset();
+
+        if (view != nullptr)
+            view->release();
+
+        controller.reset();
+        instance.reset();
+        vorn::test::pumpMessageLoop (50);
+    }
+
+    /** The editor's size as the view reports it to the host. */
+    juce::Point<int> viewSize() const
+    {
+        Steinberg::ViewRect size;
+        return view->getSize (&size) == Steinberg::kResultOk ? juce::Point<int> (size.getWidth(), size.getHeight())
+                                                             : juce::Point<int>();
+    }
+
+    juce::AudioProcessorParameter& drive() const
+    {
+        return *findByHostKey (ownParameters (*instance), hostKeyOf (Format::vst3, "drive"));
+    }
+
+    /** Moves Drive from the host's side; the plug-in's processor takes it with the next block. */
+    void setDrive (float value)
+    {
+        drive().setValue (value);
+        instance->prepareToPlay (sampleRate, blockSize);
+        keepProcessing (*instance, 1);
+        instance->releaseResources();
+    }
+
+    const Steinberg::Vst::ParamID driveId = (Steinberg::Vst::ParamID) hostKeyOf (Format::vst3, "drive").getLargeIntValue();
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<vorn::test::RawVst3Controller> controller;
+    std::unique_ptr<RecordingComponentHandler> handler;
+    Steinberg::IPlugView* view = nullptr;
+    std::unique_ptr<vorn::test::Vst3HostWindow> window;
+};
+
+// A host recalls a preset of its own: it hands the saved state to the component, then to the
+// controller. The plug-in tells the host that every value may have changed, and the host then
+// reads the recalled ones, but only once the host's call has returned: Ardour 7.3 waits inside
+// restartComponent for a lock that its preset recall holds around that call, and never returns.
+TEST_F (ShippedVst3InAHostWindow, TellsTheHostOfRecalledValuesOnlyAfterItsCallReturns)
+{
+    setDrive (0.25f);
+    Steinberg::MemoryStream preset;
+    ASSERT_EQ (controller->getComponent()->getState (&preset), Steinberg::kResultOk);
+
+    setDrive (0.75f);
+    handler->restarts.clear();
+
+    preset.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+    ASSERT_EQ (controller->getComponent()->setState (&preset), Steinberg::kResultOk);
+    preset.seek (0, Steinberg::IBStream::kIBSeekSet, nullptr);
+
+    handler->inHostCall = true;
+    (*controller)->setComponentState (&preset);
+    handler->inHostCall = false;
+
+    EXPECT_TRUE (handler->restarts.empty()) << "the host was told from inside its own call";
+
+    vorn::test::pumpMessageLoopUntil ([&] { return ! handler->restarts.empty(); }, "the restart after a state load");
+
+    const auto& restart = handler->restarts.front();
+    EXPECT_FALSE (restart.duringHostCall);
+    EXPECT_NE (restart.flags & Steinberg::Vst::kParamValuesChanged, 0);
+    EXPECT_NEAR (restart.watchedValue, 0.25, 1.0e-6) << "the host reads the recalled Drive";
+}
+
+struct HostWindowSize
+{
+    int width, height;               // the host's window
+    int editorWidth, editorHeight;   // the editor in it: the largest size at its ratio that fits
+};
+
+// Ardour 7.3 sets the view's size when its window's edge is dragged, without asking the plug-in
+// first whether that size suits it. The editor keeps its ratio at the largest size that fits, and
+// the rest of the host's window is painted in the editor's background colour: nothing stretched,
+// cut off or left unpainted.
+TEST_F (ShippedVst3InAHostWindow, KeepsItsRatioInWhateverSizeTheHostGivesItsView)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable()) << "no X display";
+
+    constexpr HostWindowSize sizes[] {
+        { 1200, 700, 1200, 522 }, // taller than the ratio: the width decides
+        { 1600, 560, 1288, 560 }, // wider: the height decides
+        { 1000, 435, 1000, 435 }, // at the ratio: all of it
+    };
+
+    // The band takes the editor's background colour, the main panel's grey; the footer has the
+    // header's darker one.
+    const juce::Colour bandColour { 0xff3a3a3a }, footerGrey = headerGrey;
+
+    for (const auto& size : sizes)
+    {
+        SCOPED_TRACE (juce::String (size.width) + " x " + juce::String (size.height));
+        const juce::Point<int> expected { size.editorWidth, size.editorHeight };
+
+        window->setSizeWithoutAsking (size.width, size.height);
+        waitUntil ([&] { return viewSize() == expected; });
+
+        EXPECT_EQ (viewSize(), expected) << "the editor took " << viewSize().toString();
+        EXPECT_EQ (editorSizeInState (Format::vst3, *instance), expected);
+
+        // What the host's window shows: the editor at the top left, the band beside or below it.
+        const auto area = window->getScreenBounds().withSize (size.width, size.height);
+        const juce::Rectangle<int> editorArea { size.editorWidth, size.editorHeight };
+        const auto bandArea = size.width * size.height - size.editorWidth * size.editorHeight;
+        // The host's own colour, or the black of a window that nobody paints.
+        const auto unpainted = [&] (const juce::Image& image)
+        {
+            return countNear (image, image.getBounds(), vorn::test::Vst3HostWindow::hostColour, 0)
+                   + countNear (image, image.getBounds(), juce::Colours::black, 0);
+        };
+        const auto inBandColour = [&] (const juce::Image& image)
+        {
+            return countNear (image, image.getBounds(), bandColour, 0) - countNear (image, editorArea, bandColour, 0);
+        };
+
+        // The whole editor is in view: its header reaches its right edge, its footer its bottom.
+        const auto showsWholeEditor = [&] (const juce::Image& image)
+        {
+            return image.getPixelAt (size.editorWidth - 2, 2) == headerGrey
+                   && image.getPixelAt (5, size.editorHeight - 2) == footerGrey;
+        };
+
+        // The plug-in paints its window on its next turn of the message loop.
+        juce::Image shot;
+        waitUntil ([&] {
+            shot = screen.grab (area);
+            return shot.isValid() && showsWholeEditor (shot) && unpainted (shot) == 0 && inBandColour (shot) == bandArea;
+        });
+        ASSERT_TRUE (shot.isValid());
+        vorn::test::savePngIfAsked (shot, "shipped-VST3-host-window-" + juce::String (size.width) + "x" + juce::String (size.height));
+
+        EXPECT_TRUE (showsWholeEditor (shot)) << "the editor is cut off or not drawn at its size";
+        EXPECT_EQ (unpainted (shot), 0) << "part of the host's window is left unpainted";
+        EXPECT_EQ (inBandColour (shot), bandArea) << "the band beside the editor is not the editor's background colour";
     }
 }
 } // namespace
