@@ -21,6 +21,12 @@ void pumpMessageLoop (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+
+    // On a busy machine the thread may not get the processor again until the time is up: what was
+    // posted before then still gets its turn. (Bounded, for a loop that posts to itself.)
+    for (int i = 0; i < 10000 && juce::dispatchNextMessageOnSystemQueue (true); ++i)
+    {
+    }
 }
 
 void pumpMessageLoopUntil (const std::function<bool()>& done, const char* what, const std::function<void()>& eachTurn)

@@ -5,7 +5,8 @@
 namespace vorn::test
 {
 /** Runs the message loop of the test's (message) thread for a while, so that timers and
-    asynchronous callbacks get their turn, as they would in a host. */
+    asynchronous callbacks get their turn, as they would in a host; then on until every message
+    posted by then has been handled, however little of the time the thread was given. */
 void pumpMessageLoop (int milliseconds);
 
 /** Runs the message loop until the condition holds, calling eachTurn (when given) before every
