@@ -1,9 +1,12 @@
 // The presets bar over a real folder tree: what the menu lists and allows, the arrows, the name
 // button, and what each menu choice does.
+#include "KeyboardDriver.h"
+#include "LookImages.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 #include "ProcessorHarness.h"
 #include "StandInDialogProgram.h"
+#include "XScreen.h"
 
 #include "shared/editor/PresetsBar.h"
 #include "shared/platform/DesktopLauncher.h"
@@ -11,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -683,6 +687,71 @@ TEST_F (PresetsBarTest, TheReplaceQuestionClosesAsSoonAsItIsAnswered)
         EXPECT_EQ (findWindow ("File already exists"), nullptr) << c.answer;
         EXPECT_EQ (keep.loadFileAsString() != before, c.replaces) << c.answer;
     }
+}
+
+// The window system asks the editor to paint again what a closed window covered; that must happen
+// as the window closes, not when the pointer next moves over the editor.
+TEST_F (PresetsBarTest, TheEditorUnderTheAnsweredQuestionIsRepaintedAtOnce)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable());
+
+    // Replacing the current, unchanged preset by itself leaves the editor showing what it showed.
+    const auto keep = writePreset (user, "Keep.bvpreset");
+    ASSERT_TRUE (manager.loadPreset (keep));
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+
+    // In a window of its own, as the Standalone app shows it, in the middle of the display where
+    // the question opens; the pointer stays still, far away.
+    screen.moveMouseTo ({ 1900, 1060 });
+    juce::DocumentWindow window ("Vorn", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (juce::Point<int> (960, 540) - window.getLocalBounds().getCentre());
+    window.addToDesktop();
+    window.setVisible (true);
+    pumpMessageLoop (300);
+    const auto area = editor->getScreenBounds();
+    const auto before = screen.grab (area);
+
+    auto* question = askToReplaceKeep (manager, editorsBar);
+    ASSERT_NE (question, nullptr);
+    ASSERT_TRUE (question->getScreenBounds().intersects (area));
+    pumpMessageLoop (300);
+    const auto asked = screen.grab (area);
+
+    vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessageLoop (300);
+    ASSERT_EQ (findWindow ("File already exists"), nullptr);
+    const auto after = screen.grab (area);
+
+    vorn::test::savePngIfAsked (before, "repaint-before");
+    vorn::test::savePngIfAsked (asked, "repaint-asked");
+    vorn::test::savePngIfAsked (after, "repaint-after");
+
+    // A part painted again on its own may round an edge's shade one step apart from the whole.
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto step = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                              std::abs (p.getBlue() - q.getBlue()));
+                count += step > 2 ? 1 : 0;
+            }
+        }
+
+        return count;
+    };
+
+    EXPECT_GT (differingPixels (before, asked), area.getWidth() * area.getHeight() / 10) << "the question was on screen";
+    EXPECT_EQ (differingPixels (before, after), 0);
 }
 
 TEST_F (PresetsBarTest, ClosingTheEditorClosesItsReplaceQuestionUnanswered)
