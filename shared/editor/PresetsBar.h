@@ -1,13 +1,12 @@
 #pragma once
 
+#include "shared/processor/PresetList.h"
 #include "shared/processor/PresetsManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace bv::pluginCore
 {
-class PresetFolderWalk;
-
 /** The preset control of the header: a previous arrow, a button that shows the current preset's
     name (with "*" when it was changed) and opens the presets menu, and a next arrow. The menu
     saves, loads the initial preset, shows the user preset folder and lists every preset of the
@@ -66,8 +65,7 @@ public:
     juce::DrawableButton nextButton { "next", juce::DrawableButton::ImageFitted };
 
 private:
-    bool addPresetFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, int& itemId,
-                                juce::Array<juce::File>& files, PresetFolderWalk& walk);
+    void addPresetsToMenu (juce::PopupMenu& menu, const std::vector<PresetList::Entry>& entries, int& itemId);
     void stepThroughPresets (int direction);
     void showPresetsMenu();
 

@@ -1,5 +1,6 @@
 // The presets bar over a real folder tree: what the menu lists and allows, the arrows, the name
 // button, and what each menu choice does.
+#include "FolderSnapshot.h"
 #include "KeyboardDriver.h"
 #include "LookImages.h"
 #include "MessageLoop.h"
@@ -198,6 +199,9 @@ struct PresetsBarTest : ::testing::Test
     }
 
     juce::String shownName() { return bar.nameButton.getButtonText(); }
+
+    /** The three preset folders, byte for byte. */
+    std::map<juce::String, juce::MemoryBlock> presetFolders() const { return vorn::test::snapshotOf ({ user, factory, designer }); }
 
     void clickCentre (juce::Component& c) { mouse.click (c, c.getLocalBounds().toFloat().getCentre()); }
 
@@ -475,6 +479,102 @@ TEST_F (PresetsBarTest, ArrowsWrapAtBothEndsAndStartOverWhenTheCurrentPresetIsNo
         clickCentre (t.arrow);
         EXPECT_EQ (manager.currentPresetFile, t.expected) << t.current.getFileName() << " " << t.arrow.getName();
     }
+}
+
+// Each press reads the folders as they are then: a preset saved, or one removed, since the menu
+// last opened counts at once.
+TEST_F (PresetsBarTest, ArrowsStepThroughThePresetsAsTheFoldersAreAtEachPress)
+{
+    vorn::test::setParameter (processor, "drive", 10.0f);
+    const auto a = writePreset (user, "a.bvpreset");
+    vorn::test::setParameter (processor, "drive", 30.0f);
+    const auto c = writePreset (user, "c.bvpreset");
+
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+    clickCentre (bar.nameButton);
+    pumpMessageLoop (50);
+    ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessageLoop (50);
+
+    // Save as "b", which sorts between the two.
+    vorn::test::setParameter (processor, "drive", 20.0f);
+    manager.saveDialog = [] (const juce::File& folder, const juce::String&, std::function<void (const juce::File&)> onChosen)
+    {
+        onChosen (folder.getChildFile ("b"));
+    };
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, &bar);
+    const auto b = user.getChildFile ("b.bvpreset");
+    ASSERT_EQ (manager.currentPresetFile, b);
+
+    clickCentre (bar.previousButton);
+    EXPECT_EQ (manager.currentPresetFile, a);
+    EXPECT_FLOAT_EQ (driveValue(), 10.0f);
+
+    clickCentre (bar.nextButton);
+    EXPECT_EQ (manager.currentPresetFile, b);
+    EXPECT_FLOAT_EQ (driveValue(), 20.0f);
+
+    clickCentre (bar.nextButton);
+    EXPECT_EQ (manager.currentPresetFile, c);
+
+    // Removed since: the next press wraps past it.
+    ASSERT_TRUE (a.deleteFile());
+    clickCentre (bar.nextButton);
+    EXPECT_EQ (manager.currentPresetFile, b);
+}
+
+// A file that cannot be loaded is passed over in the direction of the press, wrapping at the ends;
+// where none can be loaded, a press changes nothing.
+TEST_F (PresetsBarTest, ArrowsPassOverPresetsThatCannotBeLoaded)
+{
+    user.getChildFile ("a.bvpreset").replaceWithText ("not a preset");
+    vorn::test::setParameter (processor, "drive", 20.0f);
+    const auto b = writePreset (user, "b.bvpreset");
+    user.getChildFile ("c.bvpreset").replaceWithText ("");
+    vorn::test::setParameter (processor, "drive", 40.0f);
+    const auto d = writePreset (user, "d.bvpreset");
+
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+
+    const struct
+    {
+        juce::File current;
+        juce::DrawableButton& arrow;
+        juce::File expected;
+    } cases[] = {
+        { {}, bar.nextButton, b },     // not listed: from the first on
+        { {}, bar.previousButton, d }, // from the first back, round to the last
+        { b, bar.nextButton, d },
+        { d, bar.nextButton, b },
+        { b, bar.previousButton, d },
+        { d, bar.previousButton, b },
+    };
+
+    for (const auto& t : cases)
+    {
+        manager.currentPresetFile = t.current;
+        clickCentre (t.arrow);
+        EXPECT_EQ (manager.currentPresetFile, t.expected) << t.current.getFileName() << " " << t.arrow.getName();
+    }
+
+    // Nothing that can be loaded: the changed sound and the current preset stay.
+    ASSERT_TRUE (b.deleteFile() && d.deleteFile());
+    manager.currentPresetFile = b;
+    vorn::test::setParameter (processor, "drive", 55.0f);
+    ASSERT_TRUE (manager.dirty.load());
+    const auto before = presetFolders();
+    log.loads.clear();
+
+    clickCentre (bar.nextButton);
+    clickCentre (bar.previousButton);
+
+    EXPECT_EQ (manager.currentPresetFile, b);
+    EXPECT_TRUE (manager.dirty.load());
+    EXPECT_FLOAT_EQ (driveValue(), 55.0f);
+    EXPECT_TRUE (log.loads.isEmpty());
+    EXPECT_TRUE (presetFolders() == before);
 }
 
 TEST_F (PresetsBarTest, NameFollowsLoadsAndTheChangedMark)
