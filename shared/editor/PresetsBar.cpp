@@ -195,7 +195,7 @@ void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
             break;
 
         case initItemId:
-            manager.loadPreset (manager.initPresetFile);
+            manager.loadChosenPreset (manager.initPresetFile, bar);
             break;
 
         case showLocationItemId:
@@ -204,9 +204,12 @@ void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
 
         default:
         {
+            // A file that cannot be read (not XML, gone since the menu opened) is named in a
+            // message; an item past the list has no file to name.
             const int index = result - bar->firstPresetItemId;
-            manager.loadPreset (juce::isPositiveAndBelow (index, bar->menuFiles.size()) ? bar->menuFiles[index]
-                                                                                        : juce::File());
+
+            if (juce::isPositiveAndBelow (index, bar->menuFiles.size()))
+                manager.loadChosenPreset (bar->menuFiles[index], bar);
 
             break;
         }

@@ -203,6 +203,19 @@ struct PresetsBarTest : ::testing::Test
     /** The three preset folders, byte for byte. */
     std::map<juce::String, juce::MemoryBlock> presetFolders() const { return vorn::test::snapshotOf ({ user, factory, designer }); }
 
+    /** The message window showing on the desktop under this title, if there is one, and its text
+        (after the title). */
+    static juce::Component* findMessage (const juce::String& title, juce::String& text)
+    {
+        auto* window = findWindow (title);
+
+        if (window == nullptr || ! window->isShowing())
+            return nullptr;
+
+        text = window->getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
+        return window;
+    }
+
     void clickCentre (juce::Component& c) { mouse.click (c, c.getLocalBounds().toFloat().getCentre()); }
 
     float driveValue() { return processor.parameters.getRawParameterValue ("drive")->load(); }
@@ -715,6 +728,48 @@ TEST_F (PresetsBarTest, InitAndPresetItemsLoadTheirFiles)
     EXPECT_EQ (manager.currentPresetFile, a);
 }
 
+// A preset chosen in the menu that cannot be read is named in a message window; nothing else
+// changes. The window closes when answered, or with the editor that asked.
+TEST_F (PresetsBarTest, ChoosingAPresetThatCannotBeReadSaysSoInAMessageThatClosesWithTheEditor)
+{
+    const auto kept = writePreset (user, "Kept.bvpreset");
+    ASSERT_TRUE (manager.loadPreset (kept));
+    vorn::test::setParameter (processor, "drive", 55.0f);
+    const auto broken = user.getChildFile ("Broken.bvpreset");
+    broken.replaceWithText ("not a preset");
+    const auto before = presetFolders();
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+    editorsBar->rebuildPresetsMenu();
+    const int brokenItem = editorsBar->firstPresetItemId + editorsBar->menuFiles.indexOf (broken);
+    log.loads.clear();
+
+    for (const bool answered : { true, false })
+    {
+        PresetsBar::presetsMenuItemChosen (brokenItem, editorsBar);
+        pumpMessageLoop (50);
+
+        juce::String text;
+        ASSERT_NE (findMessage ("Preset not loaded", text), nullptr) << answered;
+        EXPECT_EQ (text, "This preset file could not be read:\n" + broken.getFullPathName());
+
+        if (answered)
+            vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            editor.reset();
+
+        pumpMessageLoop (100);
+        EXPECT_EQ (findWindow ("Preset not loaded"), nullptr) << answered;
+        EXPECT_EQ (manager.currentPresetFile, kept);
+        EXPECT_TRUE (manager.dirty.load());
+        EXPECT_FLOAT_EQ (driveValue(), 55.0f);
+        EXPECT_TRUE (log.loads.isEmpty());
+        EXPECT_TRUE (presetFolders() == before);
+    }
+}
+
 TEST_F (PresetsBarTest, ShowPresetsLocationHandsTheUserFolderToTheLauncher)
 {
     juce::StringArray arguments;
@@ -921,6 +976,69 @@ TEST_F (PresetsBarTest, ClosingTheEditorClosesTheFrameworksSaveDialogAndItsQuest
     EXPECT_EQ (findWindow ("save..."), nullptr);
     EXPECT_EQ (findWindow ("File already exists"), nullptr);
     EXPECT_EQ (keep.loadFileAsString(), before);
+}
+
+// Names typed into the framework's own dialog that cannot become a preset the menu shows are
+// refused with a message that says why; nothing on disk changes, and no question is asked.
+TEST_F (PresetsBarTest, TheFrameworksSaveDialogRefusesNamesThatCannotBecomeAVisiblePreset)
+{
+    vorn::test::StandInDialogProgram none (vorn::test::StandInDialogProgram::Behaviour::missing);
+
+    if (vorn::test::StandInDialogProgram::isInUse())
+        GTEST_SKIP() << "a dialog program was found earlier in this process";
+
+    const auto keep = keepPresetAndChangeTheSound();
+    manager.currentPresetFile = keep;
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+
+    const struct
+    {
+        juce::String typed, told;
+    } cases[] = {
+        { "AC/DC Crunch", "There is no folder called:\n" + user.getChildFile ("AC").getFullPathName() },
+        { juce::String::repeatedString ("x", 250), "The name is too long" },
+        { ".Hidden Pad", "begins with a dot" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = presetFolders();
+        PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
+        pumpMessageLoop (100);
+
+        auto* dialog = findWindow ("save...");
+        ASSERT_NE (dialog, nullptr);
+        auto* nameBox = findInside<juce::TextEditor> (*dialog, [] (juce::TextEditor& t) { return t.getText() == "Keep"; });
+        ASSERT_NE (nameBox, nullptr);
+        mouse.click (*nameBox, nameBox->getLocalBounds().toFloat().getCentre());
+        auto* peer = dialog->getPeer();
+        peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+
+        for (auto character : c.typed)
+            peer->handleKeyPress (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
+
+        ASSERT_EQ (nameBox->getText(), c.typed);
+        auto* saveButton = findButton (*dialog, "Save");
+        ASSERT_NE (saveButton, nullptr);
+        clickCentre (*saveButton);
+        pumpMessageLoop (100);
+
+        juce::String text;
+        ASSERT_NE (findMessage ("Preset not saved", text), nullptr) << c.typed;
+        EXPECT_TRUE (text.contains (c.told)) << text;
+        EXPECT_EQ (findWindow ("File already exists"), nullptr);
+
+        vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessageLoop (100);
+        EXPECT_EQ (findWindow ("Preset not saved"), nullptr);
+        EXPECT_EQ (findWindow ("save..."), nullptr);
+        EXPECT_TRUE (presetFolders() == before) << c.typed;
+        EXPECT_EQ (manager.currentPresetFile, keep);
+        EXPECT_TRUE (manager.dirty.load());
+    }
 }
 
 TEST_F (PresetsBarTest, ClosingTheEditorEndsTheSaveDialogProgram)
