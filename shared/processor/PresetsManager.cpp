@@ -13,8 +13,9 @@ namespace bv::pluginCore
 {
 namespace
 {
-    /** Ends the windows that the framework's own save dialog opened over itself (its question
-        before overwriting, its new-folder box), which would otherwise outlive it. */
+    /** Deletes the windows that the framework's own save dialog opened over itself (its question
+        before overwriting, its new-folder box). They refer to the dialog's box, so they go before
+        it does. */
     void closeWindowsOver (juce::Component* dialogWindow)
     {
         auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
@@ -28,15 +29,12 @@ namespace
             if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (i)))
                 over.add (alert);
 
-        // They were shown to be deleted when dismissed: the framework deletes them.
+        // The framework would delete them only later, once dismissed; meanwhile a question would
+        // lay itself out again around the freed box when the editor's look goes. Deleting a modal
+        // window ends its modal state (the framework then no longer deletes it), and its answer,
+        // "cancel", finds the box gone.
         for (auto& window : over)
-        {
-            if (window != nullptr)
-            {
-                window->setVisible (false);
-                window->exitModalState (0);
-            }
-        }
+            delete window.getComponent();
     }
 } // namespace
 

@@ -201,7 +201,7 @@ struct PresetsBarTest : ::testing::Test
     juce::String shownName() { return bar.nameButton.getButtonText(); }
 
     /** The three preset folders, byte for byte. */
-    std::map<juce::String, juce::MemoryBlock> presetFolders() const { return vorn::test::snapshotOf ({ user, factory, designer }); }
+    std::map<juce::String, std::string> presetFolders() const { return vorn::test::snapshotOf ({ user, factory, designer }); }
 
     /** The message window showing on the desktop under this title, if there is one, and its text
         (after the title). */
@@ -971,7 +971,10 @@ TEST_F (PresetsBarTest, ClosingTheEditorClosesTheFrameworksSaveDialogAndItsQuest
     pumpMessageLoop (100);
     ASSERT_NE (findWindow ("File already exists"), nullptr);
 
+    // The question refers to the dialog's box: it goes with it, not some time after.
     editor.reset();
+    EXPECT_EQ (findWindow ("File already exists"), nullptr);
+
     pumpMessageLoop (100);
     EXPECT_EQ (findWindow ("save..."), nullptr);
     EXPECT_EQ (findWindow ("File already exists"), nullptr);
