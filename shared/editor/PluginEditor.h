@@ -5,6 +5,8 @@
 #include "shared/editor/UpdateChangeLogComponent.h"
 #include "shared/editor/UpdateChecker.h"
 
+#include "shared/platform/QueuedXEventDispatcher.h"
+
 #include "shared/processor/PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -65,6 +67,11 @@ public:
     PluginProcessor& processor;
     UpdateChangeLogComponent changeLogComponent;
     std::unique_ptr<PluginMoveDetector> moveDetector;
+
+    /** Has the framework handle X events that a request made outside its own event handling
+        (the move watch's, for one) left in Xlib's queue, so that a window closing over the editor
+        gets it painted again at once. */
+    platform::QueuedXEventDispatcher queuedXEvents { *this };
     std::unique_ptr<juce::ResizableCornerComponent> cornerResizer;
     juce::ComponentBoundsConstrainer constrainer;
     std::unique_ptr<UpdateChecker> updateChecker;

@@ -6,6 +6,7 @@
 #include "shared/platform/DesktopLauncher.h"
 #include "shared/platform/FileChecks.h"
 #include "shared/processor/PresetFolderWalk.h"
+#include "shared/processor/PresetList.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -94,78 +95,31 @@ void PresetsBar::rebuildPresetsMenu()
     firstPresetItemId = showLocationItemId + 1;
     int itemId = firstPresetItemId;
 
-    const std::pair<const char*, const juce::File*> sections[] = {
-        { "User Presets", &presetsManager.userPresetsFolder },
-        { "Belvik Presets", &presetsManager.factoryPresetsFolder },
-        { "Designer Presets", &presetsManager.designerPresetsFolder },
-    };
-
-    for (const auto& [title, folder] : sections)
+    for (const auto& section : PresetList (presetsManager).sections)
     {
-        if (! presetsManager.hasPresetFiles (*folder))
-            continue;
-
-        // A walk of its own per section: a folder linked into two sections shows in both.
-        PresetFolderWalk walk (presetsManager.presetFileExtension);
-        juce::PopupMenu section;
-        addPresetFolderToMenu (section, *folder, itemId, menuFiles, walk);
-
-        // A folder whose only preset is Init (listed above) gets no header over nothing.
-        if (section.getNumItems() == 0)
-            continue;
-
-        presetsMenu.addSectionHeader (juce::translate (title));
-
-        for (juce::PopupMenu::MenuItemIterator it (section); it.next();)
-            presetsMenu.addItem (it.getItem());
+        presetsMenu.addSectionHeader (juce::translate (section.title));
+        addPresetsToMenu (presetsMenu, section.entries, itemId);
     }
 }
 
-bool PresetsBar::addPresetFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, int& itemId,
-                                        juce::Array<juce::File>& files, PresetFolderWalk& walk)
+void PresetsBar::addPresetsToMenu (juce::PopupMenu& menu, const std::vector<PresetList::Entry>& entries, int& itemId)
 {
-    if (! walk.enter (folder))
-        return false;
-
-    auto entries = PresetFolderWalk::visibleEntries (folder);
-    // Natural order of the full paths, letter case aside, files and folders interleaved (said
-    // here rather than left to the framework's comparator, whose case rule depends on a macro).
-    struct NaturalPathOrder
-    {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            const auto order = a.getFullPathName().compareNatural (b.getFullPathName(), false);
-
-            // "a" and "A" are two files here: keep them in a fixed order.
-            return order != 0 ? order : a.getFullPathName().compare (b.getFullPathName());
-        }
-    } naturalOrder;
-
-    entries.sort (naturalOrder, true);
-
     const auto current = presetsManager.currentPresetFile;
 
     for (const auto& entry : entries)
     {
-        if (entry.isDirectory())
+        if (entry.isFolder())
         {
-            if (! presetsManager.hasPresetFiles (entry))
-                continue;
-
             juce::PopupMenu subMenu;
-
-            if (addPresetFolderToMenu (subMenu, entry, itemId, files, walk) && subMenu.getNumItems() > 0)
-                menu.addSubMenu (entry.getFileName(), subMenu, true, nullptr, current.isAChildOf (entry));
+            addPresetsToMenu (subMenu, entry.entries, itemId);
+            menu.addSubMenu (entry.file.getFileName(), subMenu, true, nullptr, current.isAChildOf (entry.file));
         }
-        else if (walk.isPresetFile (entry) && entry != presetsManager.initPresetFile)
+        else
         {
-            menu.addItem (itemId++, entry.getFileNameWithoutExtension(), true, entry == current);
-            files.add (entry);
+            menu.addItem (itemId++, entry.file.getFileNameWithoutExtension(), true, entry.file == current);
+            menuFiles.add (entry.file);
         }
     }
-
-    walk.leave();
-    return true;
 }
 
 //==============================================================================
@@ -194,24 +148,30 @@ void PresetsBar::showPresetsMenu()
 
 void PresetsBar::stepThroughPresets (int direction)
 {
-    const int n = menuFiles.size();
+    // The folders as they are now: a preset saved or removed since the menu last opened counts.
+    const auto files = PresetList (presetsManager).getFiles();
+    const int n = files.size();
 
     if (n == 0)
         return;
 
+    // From the current preset's neighbour, or from the first preset when the current one is not
+    // listed; a file that cannot be loaded is passed over in the same direction.
     const auto currentPath = presetsManager.currentPresetFile.getFullPathName();
-    int index = 0;
+    int first = 0;
 
     for (int i = 0; i < n; ++i)
     {
-        if (menuFiles.getReference (i).getFullPathName() == currentPath)
+        if (files.getReference (i).getFullPathName() == currentPath)
         {
-            index = (((i + direction) % n) + n) % n;
+            first = i + direction;
             break;
         }
     }
 
-    presetsManager.loadPreset (menuFiles[index]);
+    for (int step = 0; step < n; ++step)
+        if (presetsManager.loadPreset (files[(((first + step * direction) % n) + n) % n]))
+            return;
 }
 
 void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
@@ -235,7 +195,7 @@ void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
             break;
 
         case initItemId:
-            manager.loadPreset (manager.initPresetFile);
+            manager.loadChosenPreset (manager.initPresetFile, bar);
             break;
 
         case showLocationItemId:
@@ -244,9 +204,13 @@ void PresetsBar::presetsMenuItemChosen (int result, PresetsBar* bar)
 
         default:
         {
+            // A file that cannot be read (not XML, gone since the menu opened) is named in a
+            // message; an item past the list has no file to name.
             const int index = result - bar->firstPresetItemId;
-            manager.loadPreset (juce::isPositiveAndBelow (index, bar->menuFiles.size()) ? bar->menuFiles[index]
-                                                                                        : juce::File());
+
+            if (juce::isPositiveAndBelow (index, bar->menuFiles.size()))
+                manager.loadChosenPreset (bar->menuFiles[index], bar);
+
             break;
         }
     }

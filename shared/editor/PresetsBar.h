@@ -1,18 +1,19 @@
 #pragma once
 
+#include "shared/processor/PresetList.h"
 #include "shared/processor/PresetsManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace bv::pluginCore
 {
-class PresetFolderWalk;
-
 /** The preset control of the header: a previous arrow, a button that shows the current preset's
     name (with "*" when it was changed) and opens the presets menu, and a next arrow. The menu
     saves, loads the initial preset, shows the user preset folder and lists every preset of the
-    user, factory and designer folders, with a sub-menu per folder that holds presets. The preset
-    manager does all loading and saving; the bar only chooses files and shows the state.
+    user, factory and designer folders, with a sub-menu per folder that holds presets. The arrows
+    step through the presets that the menu would list at the moment of the press, passing over
+    files that cannot be loaded. The preset manager does all loading and saving; the bar only
+    chooses files and shows the state.
 
     Message thread only, except the two preset-manager callbacks, which only schedule an update. */
 class PresetsBar : public juce::Component,
@@ -66,8 +67,7 @@ public:
     juce::DrawableButton nextButton { "next", juce::DrawableButton::ImageFitted };
 
 private:
-    bool addPresetFolderToMenu (juce::PopupMenu& menu, const juce::File& folder, int& itemId,
-                                juce::Array<juce::File>& files, PresetFolderWalk& walk);
+    void addPresetsToMenu (juce::PopupMenu& menu, const std::vector<PresetList::Entry>& entries, int& itemId);
     void stepThroughPresets (int direction);
     void showPresetsMenu();
 

@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstdlib>
+#include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bv::platform
 {
@@ -20,5 +22,13 @@ juce::String canonicalPath (const juce::File& file)
         return {};
 
     return juce::String::fromUTF8 (resolved);
+}
+
+int longestFileNameIn (const juce::File& folder)
+{
+    constexpr int usualLimit = 255;
+    const auto limit = folder == juce::File() ? -1L : ::pathconf (folder.getFullPathName().toRawUTF8(), _PC_NAME_MAX);
+
+    return limit > 0 ? (int) juce::jmin (limit, (long) std::numeric_limits<int>::max()) : usualLimit;
 }
 } // namespace bv::platform

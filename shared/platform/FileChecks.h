@@ -11,4 +11,8 @@ bool isRegularFile (const juce::File& file);
 /** The path with every link and "." or ".." resolved, or an empty text when it cannot be
     resolved (for example because it does not exist). */
 juce::String canonicalPath (const juce::File& file);
+
+/** How many bytes (UTF-8) a file name may have in a folder, as its file system says; the usual
+    limit of 255 when the folder cannot be asked. */
+int longestFileNameIn (const juce::File& folder);
 } // namespace bv::platform

@@ -13,8 +13,9 @@ namespace bv::pluginCore
 {
 namespace
 {
-    /** Ends the windows that the framework's own save dialog opened over itself (its question
-        before overwriting, its new-folder box), which would otherwise outlive it. */
+    /** Deletes the windows that the framework's own save dialog opened over itself (its question
+        before overwriting, its new-folder box). They refer to the dialog's box, so they go before
+        it does. */
     void closeWindowsOver (juce::Component* dialogWindow)
     {
         auto* modal = juce::ModalComponentManager::getInstanceWithoutCreating();
@@ -28,15 +29,12 @@ namespace
             if (auto* alert = dynamic_cast<juce::AlertWindow*> (modal->getModalComponent (i)))
                 over.add (alert);
 
-        // They were shown to be deleted when dismissed: the framework deletes them.
+        // The framework would delete them only later, once dismissed; meanwhile a question would
+        // lay itself out again around the freed box when the editor's look goes. Deleting a modal
+        // window ends its modal state (the framework then no longer deletes it), and its answer,
+        // "cancel", finds the box gone.
         for (auto& window : over)
-        {
-            if (window != nullptr)
-            {
-                window->setVisible (false);
-                window->exitModalState (0);
-            }
-        }
+            delete window.getComponent();
     }
 } // namespace
 
@@ -120,34 +118,54 @@ PresetsManager::PresetsManager (PluginProcessor& owner, const PresetLocations& l
             return;
         }
 
-        replaceQuestionWindow = std::make_unique<juce::AlertWindow> (
+        auto question = std::make_unique<juce::AlertWindow> (
             TRANS ("File already exists"),
             TRANS ("There's already a file called: FLNM").replace ("FLNM", existing.getFullPathName()) + "\n\n"
                 + TRANS ("Are you sure you want to overwrite it?"),
             juce::MessageBoxIconType::WarningIcon);
-        replaceQuestionWindow->addButton (TRANS ("Overwrite"), 1, juce::KeyPress (juce::KeyPress::returnKey));
-        replaceQuestionWindow->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
+        question->addButton (TRANS ("Overwrite"), 1, juce::KeyPress (juce::KeyPress::returnKey));
+        question->addButton (TRANS ("Cancel"), 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
-        // The manager keeps the window, so that it closes, unanswered, with the editor that asked
-        // or with the manager; an answer closes it at once.
-        juce::WeakReference<PresetsManager> self (this);
-        juce::Component::SafePointer<juce::Component> question (replaceQuestionWindow.get());
+        showKeptWindow (&PresetsManager::replaceQuestionWindow, std::move (question),
+                        [answer = std::move (onAnswer)] (int result) { answer (result == 1); });
+    };
 
-        replaceQuestionWindow->enterModalState (true,
-                                                juce::ModalCallbackFunction::create ([self, question, answer = std::move (onAnswer)] (int result)
-                                                {
-                                                    if (self == nullptr)
-                                                        return;
+    showMessage = [this] (const juce::String& title, const juce::String& text)
+    {
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+            return;
 
-                                                    if (question != nullptr && self->replaceQuestionWindow.get() == question.getComponent())
-                                                        self->replaceQuestionWindow.reset();
+        auto message = std::make_unique<juce::AlertWindow> (title, text, juce::MessageBoxIconType::WarningIcon);
+        message->addButton (TRANS ("OK"), 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
 
-                                                    answer (result == 1);
-                                                }),
-                                                false);
+        // A new message replaces the one before.
+        showKeptWindow (&PresetsManager::messageWindow, std::move (message), [] (int) {});
     };
 
     changeReporter = std::make_unique<ChangeReporter> (*this);
+}
+
+void PresetsManager::showKeptWindow (std::unique_ptr<juce::AlertWindow> PresetsManager::*keptIn,
+                                     std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> onAnswer)
+{
+    // The manager keeps the window, so that it closes, unanswered, with the editor that asked or
+    // with the manager; an answer closes it at once.
+    juce::WeakReference<PresetsManager> self (this);
+    juce::Component::SafePointer<juce::Component> shown (window.get());
+    this->*keptIn = std::move (window);
+
+    (this->*keptIn)->enterModalState (true,
+                                      juce::ModalCallbackFunction::create ([self, shown, keptIn, answer = std::move (onAnswer)] (int result)
+                                      {
+                                          if (self == nullptr)
+                                              return;
+
+                                          if (shown != nullptr && ((*self).*keptIn).get() == shown.getComponent())
+                                              ((*self).*keptIn).reset();
+
+                                          answer (result);
+                                      }),
+                                      false);
 }
 
 PresetsManager::~PresetsManager()
@@ -157,10 +175,11 @@ PresetsManager::~PresetsManager()
     if (isMessageThread() || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
     {
         closeDialogs();
+        messageWindow.reset();
         return;
     }
 
-    if (fileChooser == nullptr && replaceQuestionWindow == nullptr)
+    if (fileChooser == nullptr && replaceQuestionWindow == nullptr && messageWindow == nullptr)
         return;
 
     // A host may destroy the processor on a thread of its own while a dialog is open. Windows are
@@ -171,11 +190,13 @@ PresetsManager::~PresetsManager()
 
     juce::MessageManager::callAsync ([chooser = std::shared_ptr<juce::FileChooser> (fileChooser.release()),
                                       question = std::shared_ptr<juce::AlertWindow> (replaceQuestionWindow.release()),
+                                      message = std::shared_ptr<juce::AlertWindow> (messageWindow.release()),
                                       window = saveDialogWindow]() mutable
     {
         closeWindowsOver (window);
         chooser.reset();
         question.reset();
+        message.reset();
     });
 }
 
@@ -183,6 +204,12 @@ void PresetsManager::closeDialogsOf (const void* asker)
 {
     if (asker == dialogsAsker)
         closeDialogs();
+
+    if (asker == messageAsker)
+    {
+        messageWindow.reset();
+        messageAsker = nullptr;
+    }
 }
 
 void PresetsManager::closeDialogs()
@@ -193,6 +220,12 @@ void PresetsManager::closeDialogs()
     // Deleted, the question ends its modal state, and its answer is "do not replace".
     replaceQuestionWindow.reset();
     dialogsAsker = nullptr;
+}
+
+void PresetsManager::tellUser (const juce::String& title, const juce::String& text, const void* asker)
+{
+    messageAsker = asker;
+    showMessage (title, text);
 }
 
 bool PresetsManager::isMessageThread() noexcept
@@ -310,22 +343,33 @@ juce::String PresetsManager::getProposedPresetName() const
     return (currentPresetFile != juce::File() ? currentPresetFile : initPresetFile).getFileNameWithoutExtension();
 }
 
+bool PresetsManager::loadChosenPreset (const juce::File& file, const void* asker)
+{
+    if (loadPreset (file))
+        return true;
+
+    tellUser (TRANS ("Preset not loaded"), TRANS ("This preset file could not be read:") + "\n" + file.getFullPathName(), asker);
+    return false;
+}
+
 void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)
 {
     if (chosen == juce::File())
         return;
 
-    if (PresetFolderWalk (presetFileExtension).hasPresetExtension (chosen))
+    // Without the extension the preset would never show in the presets menu.
+    const bool typedWithExtension = PresetFolderWalk (presetFileExtension).hasPresetExtension (chosen);
+    const auto preset = typedWithExtension ? chosen : chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
+
+    if (const auto why = whyItCannotBeSavedAs (preset); why.isNotEmpty())
     {
-        saveChosenPreset (chosen, loadAfterSaving);
+        tellUser (TRANS ("Preset not saved"), why, dialogsAsker);
         return;
     }
 
-    // Without the extension the preset would never show in the presets menu. The dialogs check for
-    // an existing file under the name as typed, so a file under the full name is asked about here.
-    const auto preset = chosen.getSiblingFile (chosen.getFileName() + presetFileExtension);
-
-    if (! preset.exists())
+    // The dialogs check for an existing file under the name as typed, so a file under the full
+    // name is asked about here.
+    if (typedWithExtension || ! preset.exists())
     {
         saveChosenPreset (preset, loadAfterSaving);
         return;
@@ -340,10 +384,50 @@ void PresetsManager::saveChosenFile (juce::File chosen, bool loadAfterSaving)
 
 void PresetsManager::saveChosenPreset (const juce::File& preset, bool loadAfterSaving)
 {
+    if (! savePreset (preset, false))
+    {
+        tellUser (TRANS ("Preset not saved"), TRANS ("The preset could not be written to:") + "\n" + preset.getFullPathName(), dialogsAsker);
+        return;
+    }
+
     if (preset.isAChildOf (userPresetsFolder))
         lastSaveAsFolder = preset.getParentDirectory();
 
-    savePreset (preset, loadAfterSaving);
+    if (loadAfterSaving)
+        loadPreset (preset);
+}
+
+juce::String PresetsManager::whyItCannotBeSavedAs (const juce::File& preset) const
+{
+    // The menu leaves out hidden files, and inside a preset folder every hidden folder too.
+    const juce::File* home = nullptr;
+
+    for (const auto* folder : { &userPresetsFolder, &factoryPresetsFolder, &designerPresetsFolder })
+        if (preset.isAChildOf (*folder))
+            home = folder;
+
+    for (auto part = preset; part == preset || (home != nullptr && part.isAChildOf (*home)); part = part.getParentDirectory())
+        if (PresetFolderWalk::isHidden (part))
+            return TRANS ("A name that begins with a dot makes a hidden file or folder, and the presets menu does not show hidden presets.");
+
+    const auto folder = preset.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return TRANS ("There is no folder called:") + "\n" + folder.getFullPathName() + "\n\n"
+             + TRANS ("A \"/\" in a name makes the part before it a folder.");
+
+    // The framework writes a file beside the target first, named as the target with "_temp" and
+    // up to eight hex digits before the extension, then moves it over the target.
+    constexpr int temporaryNameExtraBytes = 5 + 8;
+
+    if ((int) preset.getFileName().getNumBytesAsUTF8() > platform::longestFileNameIn (folder) - temporaryNameExtraBytes)
+        return TRANS ("The name is too long for a file name. Please choose a shorter one.");
+
+    // The framework would delete an empty folder of that name to put the file in its place.
+    if (preset.exists() && ! platform::isRegularFile (preset))
+        return TRANS ("Something that is not a file already has that name:") + "\n" + preset.getFullPathName();
+
+    return {};
 }
 
 //==============================================================================

@@ -37,6 +37,9 @@ public:
     /** Asks whether an existing file may be replaced, and calls back with true only if so. */
     using ReplaceQuestion = std::function<void (const juce::File& existing, std::function<void (bool replace)> onAnswer)>;
 
+    /** Tells the user, with a title and a text, why something they asked for did not happen. */
+    using Message = std::function<void (const juce::String& title, const juce::String& text)>;
+
     /** Copies the locations and creates the factory, user and designer folders where missing. */
     PresetsManager (PluginProcessor& processor, const PresetLocations& locations);
     ~PresetsManager();
@@ -50,13 +53,22 @@ public:
         nothing and returns false. */
     bool savePreset (const juce::File& file, bool loadAfterSaving);
 
-    /** Opens the save dialog; the save happens when the user has chosen a file. The dialog, and
-        the question before replacing a file that may follow it, belong to the asker (an identity
-        only, never used as a pointer): closeDialogsOf() closes them when the asker goes. */
+    /** Loads a preset the user chose. One that cannot be loaded changes nothing, and a message
+        naming it says that it could not be read; the message belongs to the asker, as the dialogs
+        of savePresetAs() do. */
+    bool loadChosenPreset (const juce::File& file, const void* asker);
+
+    /** Opens the save dialog; the save happens when the user has chosen a file. The dialog, the
+        question before replacing a file and the message that may follow it belong to the asker
+        (an identity only, never used as a pointer): closeDialogsOf() closes them when the asker
+        goes. A name that cannot become a preset file that the presets menu shows (one that
+        begins with a dot, one too long for a file name, one in a folder that does not exist, the
+        name of a folder) is refused before anything is asked or written, and a write that fails
+        is told; either way nothing on disk or in the manager changes. */
     void savePresetAs (bool loadAfterSaving, const void* asker = nullptr);
 
-    /** Closes the save dialog and the replace question, unanswered (nothing is saved), when they
-        were opened for this asker. Message thread only. */
+    /** Closes the save dialog, the replace question and the message, unanswered (nothing is
+        saved), when they were opened for this asker. Message thread only. */
     void closeDialogsOf (const void* asker);
 
     /** Whether the folder holds at least one preset file at any depth, hidden files aside. Links
@@ -106,6 +118,10 @@ public:
         an alert window of the framework by default. */
     ReplaceQuestion askToReplace;
 
+    /** Shows the messages of loadChosenPreset() and savePresetAs(): an alert window of the
+        framework by default, which does not wait for the answer; nothing without a display. */
+    Message showMessage;
+
 private:
     class ChangeReporter;
 
@@ -113,6 +129,17 @@ private:
     void reportChanges();
     void saveChosenFile (juce::File chosen, bool loadAfterSaving);
     void saveChosenPreset (const juce::File& preset, bool loadAfterSaving);
+
+    /** Why a chosen file cannot become a preset that the presets menu shows, or nothing. */
+    juce::String whyItCannotBeSavedAs (const juce::File& preset) const;
+
+    /** Shows a message that belongs to the asker. */
+    void tellUser (const juce::String& title, const juce::String& text, const void* asker);
+
+    /** Shows a window the manager keeps in one of its members until it is answered (or the member
+        lets it go); the answer closes it at once, then goes to onAnswer. */
+    void showKeptWindow (std::unique_ptr<juce::AlertWindow> PresetsManager::*keptIn,
+                         std::unique_ptr<juce::AlertWindow> window, std::function<void (int)> onAnswer);
 
     /** The name the save dialog proposes: the current preset's, else the initial preset's. */
     juce::String getProposedPresetName() const;
@@ -130,6 +157,8 @@ private:
 
     std::unique_ptr<ChangeReporter> changeReporter;
     std::unique_ptr<juce::AlertWindow> replaceQuestionWindow;
+    std::unique_ptr<juce::AlertWindow> messageWindow;
+    const void* messageAsker = nullptr;
 
     // The framework's own save dialog's window (none while a dialog program shows the dialog),
     // and whom the open dialogs were opened for.

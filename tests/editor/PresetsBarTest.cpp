@@ -1,9 +1,13 @@
 // The presets bar over a real folder tree: what the menu lists and allows, the arrows, the name
 // button, and what each menu choice does.
+#include "FolderSnapshot.h"
+#include "KeyboardDriver.h"
+#include "LookImages.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 #include "ProcessorHarness.h"
 #include "StandInDialogProgram.h"
+#include "XScreen.h"
 
 #include "shared/editor/PresetsBar.h"
 #include "shared/platform/DesktopLauncher.h"
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -194,6 +199,22 @@ struct PresetsBarTest : ::testing::Test
     }
 
     juce::String shownName() { return bar.nameButton.getButtonText(); }
+
+    /** The three preset folders, byte for byte. */
+    std::map<juce::String, std::string> presetFolders() const { return vorn::test::snapshotOf ({ user, factory, designer }); }
+
+    /** The message window showing on the desktop under this title, if there is one, and its text
+        (after the title). */
+    static juce::Component* findMessage (const juce::String& title, juce::String& text)
+    {
+        auto* window = findWindow (title);
+
+        if (window == nullptr || ! window->isShowing())
+            return nullptr;
+
+        text = window->getDescription().fromFirstOccurrenceOf (title + ". ", false, false);
+        return window;
+    }
 
     void clickCentre (juce::Component& c) { mouse.click (c, c.getLocalBounds().toFloat().getCentre()); }
 
@@ -473,6 +494,102 @@ TEST_F (PresetsBarTest, ArrowsWrapAtBothEndsAndStartOverWhenTheCurrentPresetIsNo
     }
 }
 
+// Each press reads the folders as they are then: a preset saved, or one removed, since the menu
+// last opened counts at once.
+TEST_F (PresetsBarTest, ArrowsStepThroughThePresetsAsTheFoldersAreAtEachPress)
+{
+    vorn::test::setParameter (processor, "drive", 10.0f);
+    const auto a = writePreset (user, "a.bvpreset");
+    vorn::test::setParameter (processor, "drive", 30.0f);
+    const auto c = writePreset (user, "c.bvpreset");
+
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+    clickCentre (bar.nameButton);
+    pumpMessageLoop (50);
+    ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessageLoop (50);
+
+    // Save as "b", which sorts between the two.
+    vorn::test::setParameter (processor, "drive", 20.0f);
+    manager.saveDialog = [] (const juce::File& folder, const juce::String&, std::function<void (const juce::File&)> onChosen)
+    {
+        onChosen (folder.getChildFile ("b"));
+    };
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, &bar);
+    const auto b = user.getChildFile ("b.bvpreset");
+    ASSERT_EQ (manager.currentPresetFile, b);
+
+    clickCentre (bar.previousButton);
+    EXPECT_EQ (manager.currentPresetFile, a);
+    EXPECT_FLOAT_EQ (driveValue(), 10.0f);
+
+    clickCentre (bar.nextButton);
+    EXPECT_EQ (manager.currentPresetFile, b);
+    EXPECT_FLOAT_EQ (driveValue(), 20.0f);
+
+    clickCentre (bar.nextButton);
+    EXPECT_EQ (manager.currentPresetFile, c);
+
+    // Removed since: the next press wraps past it.
+    ASSERT_TRUE (a.deleteFile());
+    clickCentre (bar.nextButton);
+    EXPECT_EQ (manager.currentPresetFile, b);
+}
+
+// A file that cannot be loaded is passed over in the direction of the press, wrapping at the ends;
+// where none can be loaded, a press changes nothing.
+TEST_F (PresetsBarTest, ArrowsPassOverPresetsThatCannotBeLoaded)
+{
+    user.getChildFile ("a.bvpreset").replaceWithText ("not a preset");
+    vorn::test::setParameter (processor, "drive", 20.0f);
+    const auto b = writePreset (user, "b.bvpreset");
+    user.getChildFile ("c.bvpreset").replaceWithText ("");
+    vorn::test::setParameter (processor, "drive", 40.0f);
+    const auto d = writePreset (user, "d.bvpreset");
+
+    bar.setBounds (0, 0, 300, 30);
+    vorn::test::TestWindow window (bar);
+
+    const struct
+    {
+        juce::File current;
+        juce::DrawableButton& arrow;
+        juce::File expected;
+    } cases[] = {
+        { {}, bar.nextButton, b },     // not listed: from the first on
+        { {}, bar.previousButton, d }, // from the first back, round to the last
+        { b, bar.nextButton, d },
+        { d, bar.nextButton, b },
+        { b, bar.previousButton, d },
+        { d, bar.previousButton, b },
+    };
+
+    for (const auto& t : cases)
+    {
+        manager.currentPresetFile = t.current;
+        clickCentre (t.arrow);
+        EXPECT_EQ (manager.currentPresetFile, t.expected) << t.current.getFileName() << " " << t.arrow.getName();
+    }
+
+    // Nothing that can be loaded: the changed sound and the current preset stay.
+    ASSERT_TRUE (b.deleteFile() && d.deleteFile());
+    manager.currentPresetFile = b;
+    vorn::test::setParameter (processor, "drive", 55.0f);
+    ASSERT_TRUE (manager.dirty.load());
+    const auto before = presetFolders();
+    log.loads.clear();
+
+    clickCentre (bar.nextButton);
+    clickCentre (bar.previousButton);
+
+    EXPECT_EQ (manager.currentPresetFile, b);
+    EXPECT_TRUE (manager.dirty.load());
+    EXPECT_FLOAT_EQ (driveValue(), 55.0f);
+    EXPECT_TRUE (log.loads.isEmpty());
+    EXPECT_TRUE (presetFolders() == before);
+}
+
 TEST_F (PresetsBarTest, NameFollowsLoadsAndTheChangedMark)
 {
     const auto a = writePreset (user, "Alpha.bvpreset");
@@ -611,6 +728,48 @@ TEST_F (PresetsBarTest, InitAndPresetItemsLoadTheirFiles)
     EXPECT_EQ (manager.currentPresetFile, a);
 }
 
+// A preset chosen in the menu that cannot be read is named in a message window; nothing else
+// changes. The window closes when answered, or with the editor that asked.
+TEST_F (PresetsBarTest, ChoosingAPresetThatCannotBeReadSaysSoInAMessageThatClosesWithTheEditor)
+{
+    const auto kept = writePreset (user, "Kept.bvpreset");
+    ASSERT_TRUE (manager.loadPreset (kept));
+    vorn::test::setParameter (processor, "drive", 55.0f);
+    const auto broken = user.getChildFile ("Broken.bvpreset");
+    broken.replaceWithText ("not a preset");
+    const auto before = presetFolders();
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+    editorsBar->rebuildPresetsMenu();
+    const int brokenItem = editorsBar->firstPresetItemId + editorsBar->menuFiles.indexOf (broken);
+    log.loads.clear();
+
+    for (const bool answered : { true, false })
+    {
+        PresetsBar::presetsMenuItemChosen (brokenItem, editorsBar);
+        pumpMessageLoop (50);
+
+        juce::String text;
+        ASSERT_NE (findMessage ("Preset not loaded", text), nullptr) << answered;
+        EXPECT_EQ (text, "This preset file could not be read:\n" + broken.getFullPathName());
+
+        if (answered)
+            vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+        else
+            editor.reset();
+
+        pumpMessageLoop (100);
+        EXPECT_EQ (findWindow ("Preset not loaded"), nullptr) << answered;
+        EXPECT_EQ (manager.currentPresetFile, kept);
+        EXPECT_TRUE (manager.dirty.load());
+        EXPECT_FLOAT_EQ (driveValue(), 55.0f);
+        EXPECT_TRUE (log.loads.isEmpty());
+        EXPECT_TRUE (presetFolders() == before);
+    }
+}
+
 TEST_F (PresetsBarTest, ShowPresetsLocationHandsTheUserFolderToTheLauncher)
 {
     juce::StringArray arguments;
@@ -685,6 +844,71 @@ TEST_F (PresetsBarTest, TheReplaceQuestionClosesAsSoonAsItIsAnswered)
     }
 }
 
+// The window system asks the editor to paint again what a closed window covered; that must happen
+// as the window closes, not when the pointer next moves over the editor.
+TEST_F (PresetsBarTest, TheEditorUnderTheAnsweredQuestionIsRepaintedAtOnce)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable());
+
+    // Replacing the current, unchanged preset by itself leaves the editor showing what it showed.
+    const auto keep = writePreset (user, "Keep.bvpreset");
+    ASSERT_TRUE (manager.loadPreset (keep));
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+
+    // In a window of its own, as the Standalone app shows it, in the middle of the display where
+    // the question opens; the pointer stays still, far away.
+    screen.moveMouseTo ({ 1900, 1060 });
+    juce::DocumentWindow window ("Vorn", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (juce::Point<int> (960, 540) - window.getLocalBounds().getCentre());
+    window.addToDesktop();
+    window.setVisible (true);
+    pumpMessageLoop (300);
+    const auto area = editor->getScreenBounds();
+    const auto before = screen.grab (area);
+
+    auto* question = askToReplaceKeep (manager, editorsBar);
+    ASSERT_NE (question, nullptr);
+    ASSERT_TRUE (question->getScreenBounds().intersects (area));
+    pumpMessageLoop (300);
+    const auto asked = screen.grab (area);
+
+    vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessageLoop (300);
+    ASSERT_EQ (findWindow ("File already exists"), nullptr);
+    const auto after = screen.grab (area);
+
+    vorn::test::savePngIfAsked (before, "repaint-before");
+    vorn::test::savePngIfAsked (asked, "repaint-asked");
+    vorn::test::savePngIfAsked (after, "repaint-after");
+
+    // A part painted again on its own may round an edge's shade one step apart from the whole.
+    const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
+    {
+        int count = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+        {
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto step = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                              std::abs (p.getBlue() - q.getBlue()));
+                count += step > 2 ? 1 : 0;
+            }
+        }
+
+        return count;
+    };
+
+    EXPECT_GT (differingPixels (before, asked), area.getWidth() * area.getHeight() / 10) << "the question was on screen";
+    EXPECT_EQ (differingPixels (before, after), 0);
+}
+
 TEST_F (PresetsBarTest, ClosingTheEditorClosesItsReplaceQuestionUnanswered)
 {
     const auto keep = keepPresetAndChangeTheSound();
@@ -747,11 +971,77 @@ TEST_F (PresetsBarTest, ClosingTheEditorClosesTheFrameworksSaveDialogAndItsQuest
     pumpMessageLoop (100);
     ASSERT_NE (findWindow ("File already exists"), nullptr);
 
+    // The question refers to the dialog's box: it goes with it, not some time after.
     editor.reset();
+    EXPECT_EQ (findWindow ("File already exists"), nullptr);
+
     pumpMessageLoop (100);
     EXPECT_EQ (findWindow ("save..."), nullptr);
     EXPECT_EQ (findWindow ("File already exists"), nullptr);
     EXPECT_EQ (keep.loadFileAsString(), before);
+}
+
+// Names typed into the framework's own dialog that cannot become a preset the menu shows are
+// refused with a message that says why; nothing on disk changes, and no question is asked.
+TEST_F (PresetsBarTest, TheFrameworksSaveDialogRefusesNamesThatCannotBecomeAVisiblePreset)
+{
+    vorn::test::StandInDialogProgram none (vorn::test::StandInDialogProgram::Behaviour::missing);
+
+    if (vorn::test::StandInDialogProgram::isInUse())
+        GTEST_SKIP() << "a dialog program was found earlier in this process";
+
+    const auto keep = keepPresetAndChangeTheSound();
+    manager.currentPresetFile = keep;
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+
+    const struct
+    {
+        juce::String typed, told;
+    } cases[] = {
+        { "AC/DC Crunch", "There is no folder called:\n" + user.getChildFile ("AC").getFullPathName() },
+        { juce::String::repeatedString ("x", 250), "The name is too long" },
+        { ".Hidden Pad", "begins with a dot" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = presetFolders();
+        PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
+        pumpMessageLoop (100);
+
+        auto* dialog = findWindow ("save...");
+        ASSERT_NE (dialog, nullptr);
+        auto* nameBox = findInside<juce::TextEditor> (*dialog, [] (juce::TextEditor& t) { return t.getText() == "Keep"; });
+        ASSERT_NE (nameBox, nullptr);
+        mouse.click (*nameBox, nameBox->getLocalBounds().toFloat().getCentre());
+        auto* peer = dialog->getPeer();
+        peer->handleKeyPress (juce::KeyPress ('a', juce::ModifierKeys::commandModifier, 'a'));
+
+        for (auto character : c.typed)
+            peer->handleKeyPress (juce::KeyPress ((int) character, juce::ModifierKeys(), character));
+
+        ASSERT_EQ (nameBox->getText(), c.typed);
+        auto* saveButton = findButton (*dialog, "Save");
+        ASSERT_NE (saveButton, nullptr);
+        clickCentre (*saveButton);
+        pumpMessageLoop (100);
+
+        juce::String text;
+        ASSERT_NE (findMessage ("Preset not saved", text), nullptr) << c.typed;
+        EXPECT_TRUE (text.contains (c.told)) << text;
+        EXPECT_EQ (findWindow ("File already exists"), nullptr);
+
+        vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessageLoop (100);
+        EXPECT_EQ (findWindow ("Preset not saved"), nullptr);
+        EXPECT_EQ (findWindow ("save..."), nullptr);
+        EXPECT_TRUE (presetFolders() == before) << c.typed;
+        EXPECT_EQ (manager.currentPresetFile, keep);
+        EXPECT_TRUE (manager.dirty.load());
+    }
 }
 
 TEST_F (PresetsBarTest, ClosingTheEditorEndsTheSaveDialogProgram)

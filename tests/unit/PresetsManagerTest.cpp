@@ -1,5 +1,6 @@
 // Preset files: what listeners hear on load and save, what a file on disk looks like, the save
 // dialog's rules, files that are not ours, and the folder scan of the presets menu.
+#include "FolderSnapshot.h"
 #include "MessageLoop.h"
 #include "ProcessorHarness.h"
 #include "StandInDialogProgram.h"
@@ -33,12 +34,15 @@ struct PresetsFixture : ::testing::Test
         processor.addParameterListeners();
         manager().listeners.add (&log);
 
-        // No window in these tests: the question before replacing a file is answered here.
+        // No window in these tests: the question before replacing a file is answered here, and
+        // the messages are noted.
         manager().askToReplace = [this] (const juce::File& existing, std::function<void (bool)> onAnswer)
         {
             askedToReplace.add (existing);
             onAnswer (replaceAnswer);
         };
+
+        manager().showMessage = [this] (const juce::String& title, const juce::String& text) { messages.add (title + ": " + text); };
     }
 
     ~PresetsFixture() override
@@ -77,6 +81,7 @@ struct PresetsFixture : ::testing::Test
     EventLog log;
     juce::Array<juce::File> askedToReplace;
     bool replaceAnswer = false;
+    juce::StringArray messages;
     juce::File scratch = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
                              .getChildFile ("scratch-" + juce::String (juce::Random::getSystemRandom().nextInt()));
 };
@@ -320,6 +325,88 @@ TEST_F (PresetsFixture, SaveAsNeverReplacesAPresetUnasked)
 
     keep.deleteFile();
     manager().userPresetsFolder.getChildFile ("Fresh.bvpreset").deleteFile();
+}
+
+// A name that cannot become a preset the menu shows is refused before anything is asked or
+// written, and a write that fails is told; the user is told why, and nothing changes.
+TEST_F (PresetsFixture, SaveAsRefusesNamesThatCannotBecomeAVisiblePresetAndTouchesNothing)
+{
+    const auto user = manager().userPresetsFolder;
+    const auto kept = user.getChildFile ("Kept.bvpreset");
+    ASSERT_TRUE (manager().savePreset (kept, false));
+    ASSERT_TRUE (user.getChildFile (".old").createDirectory());
+    ASSERT_TRUE (user.getChildFile ("Taken.bvpreset").createDirectory());
+    setParameter (processor, "drive", 12.0f);
+
+    juce::File answer;
+    manager().saveDialog = [&answer] (const juce::File&, const juce::String&, std::function<void (const juce::File&)> onChosen) { onChosen (answer); };
+
+    const struct
+    {
+        const char* what;
+        juce::File chosen;
+        juce::String told;
+    } cases[] = {
+        { "a name too long for a file", user.getChildFile (juce::String::repeatedString ("x", 250)), "too long" },
+        { "a name too long to be written beside the file first", user.getChildFile (juce::String::repeatedString ("x", 234)), "too long" },
+        { "a slash, which makes a folder that does not exist", user.getChildFile ("AC/DC Crunch"), user.getChildFile ("AC").getFullPathName() },
+        { "a leading dot", user.getChildFile (".Hidden Pad"), "begins with a dot" },
+        { "only the extension", user.getChildFile (".bvpreset"), "begins with a dot" },
+        { "a hidden folder", user.getChildFile (".old/Pad"), "begins with a dot" },
+        { "a folder of that name", user.getChildFile ("Taken.bvpreset"), "not a file" },
+        { "a folder of that name, typed without the extension", user.getChildFile ("Taken"), "not a file" },
+        { "a folder where no file can be written", juce::File ("/proc/Pad.bvpreset"), "could not be written to:\n/proc/Pad.bvpreset" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = vorn::test::snapshotOf ({ user, manager().factoryPresetsFolder, manager().designerPresetsFolder });
+        log.events.clear();
+        messages.clear();
+
+        answer = c.chosen;
+        manager().savePresetAs (true);
+
+        EXPECT_TRUE (vorn::test::snapshotOf ({ user, manager().factoryPresetsFolder, manager().designerPresetsFolder }) == before) << c.what;
+        ASSERT_EQ (messages.size(), 1) << c.what;
+        EXPECT_TRUE (messages[0].startsWith ("Preset not saved: ")) << messages[0];
+        EXPECT_TRUE (messages[0].contains (c.told)) << messages[0];
+        EXPECT_EQ (manager().currentPresetFile, kept) << c.what;
+        EXPECT_TRUE (manager().dirty.load()) << c.what;
+        EXPECT_EQ (manager().lastSaveAsFolder, user) << c.what;
+        EXPECT_TRUE (log.events.isEmpty()) << c.what;
+        EXPECT_TRUE (askedToReplace.isEmpty()) << c.what;
+    }
+
+    // The longest name that fits (255 bytes in all, as written first beside the file) is a preset
+    // like any other.
+    answer = user.getChildFile (juce::String::repeatedString ("x", 233));
+    messages.clear();
+    manager().savePresetAs (true);
+    EXPECT_TRUE (messages.isEmpty()) << messages[0];
+    EXPECT_EQ (manager().currentPresetFile, answer.withFileExtension ("bvpreset"));
+    EXPECT_TRUE (manager().currentPresetFile.existsAsFile());
+}
+
+TEST_F (PresetsFixture, AChosenPresetThatCannotBeReadIsNamedInAMessageAndChangesNothing)
+{
+    const auto kept = manager().userPresetsFolder.getChildFile ("Kept.bvpreset");
+    ASSERT_TRUE (manager().savePreset (kept, false));
+    setParameter (processor, "drive", 33.0f);
+    log.events.clear();
+
+    const auto broken = writeFile ("Broken.bvpreset", "not a preset");
+    EXPECT_FALSE (manager().loadChosenPreset (broken, this));
+    EXPECT_EQ (messages, juce::StringArray ("Preset not loaded: This preset file could not be read:\n" + broken.getFullPathName()));
+    EXPECT_EQ (manager().currentPresetFile, kept);
+    EXPECT_TRUE (manager().dirty.load());
+    EXPECT_FLOAT_EQ (valueOf ("drive"), 33.0f);
+    EXPECT_TRUE (log.events.isEmpty());
+
+    // One that can be read says nothing.
+    messages.clear();
+    EXPECT_TRUE (manager().loadChosenPreset (kept, this));
+    EXPECT_TRUE (messages.isEmpty());
 }
 
 // With a desktop dialog program (zenity) the framework names the dialog's starting file on the
