@@ -325,14 +325,33 @@ void VornLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& butto
                                          juce::jmax (height - 2 * yIndent, 0));
 
     // A header button (the presets bar's preset name) keeps the header's font on one line: a name
-    // too long for it ends in an ellipsis instead of shrinking onto two squeezed lines.
+    // too long for it ends in an ellipsis instead of shrinking onto two squeezed lines. The mark of
+    // a changed preset stays: the name gives way before it.
     const auto oneLine = isInsideHeader (button);
     const auto drawTextInto = [&] (juce::Rectangle<int> area)
     {
-        if (oneLine)
-            g.drawText (text, area, justification, true);
-        else
+        if (! oneLine)
+        {
             g.drawFittedText (text, area, justification, 2);
+            return;
+        }
+
+        const auto font = g.getCurrentFont();
+        const juce::String changedMark ("*");
+
+        if (! text.endsWith (changedMark) || font.getStringWidthFloat (text) <= (float) area.getWidth())
+        {
+            g.drawText (text, area, justification, true);
+            return;
+        }
+
+        juce::GlyphArrangement line;
+        line.addCurtailedLineOfText (font, text.dropLastCharacters (changedMark.length()), 0.0f, 0.0f,
+                                     (float) area.getWidth() - font.getStringWidthFloat (changedMark), true);
+        line.addLineOfText (font, changedMark, line.getBoundingBox (0, -1, true).getRight(), 0.0f);
+        line.justifyGlyphs (0, line.getNumGlyphs(), (float) area.getX(), (float) area.getY(),
+                            (float) area.getWidth(), (float) area.getHeight(), justification);
+        line.draw (g);
     };
 
     if (hasLabelStyle (button) && (shouldDrawButtonAsHighlighted || ! on))

@@ -139,6 +139,41 @@ TEST_F (PresetNames, LongNameIsCutShortAtTheUsualFont)
     }
 }
 
+// A long name cut short in the bar still shows that its preset was changed: the name gives way
+// before the mark, which ends the line where the ellipsis would.
+TEST_F (PresetNames, LongChangedNameKeepsTheChangedMark)
+{
+    const auto longName = twoHundredCharacterName();
+
+    // As the plug-in's entry point does, so that a moved parameter marks the preset changed.
+    processor.addParameterListeners();
+
+    for (const auto size : editorSizes)
+    {
+        SCOPED_TRACE (size.toString());
+        const auto tag = juce::String (size.x);
+        resizeEditor (size);
+
+        loadUserPreset (longName);
+        ASSERT_EQ (nameButton().getButtonText(), longName);
+        const auto saved = barPicture ("bar-long-name-saved-" + tag);
+
+        auto* drive = processor.parameters.getParameter ("drive");
+        drive->setValueNotifyingHost (drive->getValue() < 0.5f ? 0.75f : 0.25f);
+        pumpMessageLoopUntil ([this] { return nameButton().getButtonText().endsWith ("*"); }, "the changed mark");
+        const auto changed = barPicture ("bar-long-name-changed-" + tag);
+
+        EXPECT_GT (differingPixels (saved, changed), 10) << "the bar shows no sign of the change";
+
+        // The line's last mark is the "*", high in the line, where the ellipsis's dots sit low.
+        const auto line = inkBounds (changed, changed.getBounds(), isBarText);
+        const auto runs = inkColumnRuns (changed, changed.getBounds(), isBarText);
+        ASSERT_FALSE (runs.empty());
+        const auto last = inkBounds (changed, { runs.back().getStart(), 0, runs.back().getLength(), changed.getHeight() }, isBarText);
+        EXPECT_LT (last.getCentreY(), line.getCentreY()) << "last mark " << last.toString() << " in the line " << line.toString();
+    }
+}
+
 // A name with characters that the product's typefaces lack shows them in the bar and in the menu:
 // two names that differ in such a character are drawn apart, not as the same boxes.
 TEST_F (PresetNames, CharactersTheProductFontLacksShowInAnInstalledTypeface)
