@@ -10,7 +10,8 @@
 #       PATCH <patch file>)
 #
 # The copy lies outside the framework's folder, so the patch also names any header that the source
-# includes relative to its own folder from the modules folder instead.
+# includes relative to its own folder from the modules folder instead. Where the formats share a
+# correction, the copy includes it from the project's library (shared/), which the target links.
 
 find_program(VORN_PATCH_PROGRAM patch REQUIRED)
 
@@ -68,4 +69,7 @@ function(vorn_use_corrected_wrapper target)
     # the other formats' targets there compile that unit empty.
     set_source_files_properties("${framework_unit}" TARGET_DIRECTORY ${target} PROPERTIES HEADER_FILE_ONLY ON)
     target_sources(${target} PRIVATE "${corrected}")
+
+    # What the corrections share between formats (the editor's size in the host's window).
+    target_link_libraries(${target} PRIVATE vorn_shared)
 endfunction()

@@ -15,8 +15,9 @@
 #     looked like a jump of the transport. A report updates the fields it carries; a deactivated
 #     and reactivated instance has no position until the next report;
 #   - whatever size the host gives the UI's window, the editor takes the largest size it allows
-#     that fits inside (a constrained resize could overflow the window), and a host that sizes the
-#     UI through its resize interface is told the size the editor took;
+#     that fits inside (a constrained resize could overflow the window), by the same rule as the
+#     VST3's (shared/editor/LargestAllowedSize), and a host that sizes the UI through its resize
+#     interface is told the size the editor took;
 #   - the part of the UI's window that the editor leaves free shows the editor's own background
 #     colour (the editor's juce::ResizableWindow::backgroundColourId), not black; and when the
 #     user drags the editor smaller, the UI's window keeps its size until the host resizes it, so

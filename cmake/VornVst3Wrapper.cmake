@@ -8,6 +8,9 @@
 #   - whatever size the host gives the view (Ardour 7.3 sets it without asking the plug-in
 #     first), the editor takes the largest size it allows that fits inside, and the rest of the
 #     host's window is painted in the editor's background colour;
+#   - a host that turns a text into a value (getParamValueByString) is refused a text from which
+#     no number can be read ("abc", "", "-", "Hz"), instead of being given the current value;
+#     switches and choices read every text as before;
 #   - the copy names the module's own headers from the modules folder, as it lies outside it.
 # The patch is applied without fuzz: if the framework's text has changed, configuring stops here.
 #

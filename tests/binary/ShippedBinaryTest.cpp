@@ -21,6 +21,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <optional>
+#include <string>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -848,10 +850,9 @@ private:
     const Steinberg::Vst::ParamID watchedParameter;
 };
 
-/** The shipped VST3 as a Linux host such as Ardour drives it: the framework loads the instance,
-    and the test calls the raw VST3 interfaces on a controller of its own, with the plug-in's view
-    open in a host window, so that the plug-in's message thread is this one, the host's. */
-class ShippedVst3InAHostWindow : public ::testing::Test
+/** The shipped VST3 as a Linux host meets it: the framework loads the instance, and the test calls
+    the raw VST3 interfaces on an edit controller of its own. */
+class ShippedVst3Controller : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -865,6 +866,37 @@ protected:
         controller = std::make_unique<vorn::test::RawVst3Controller> (*instance, juce::File (VORN_VST3_BUNDLE));
         ASSERT_NE (controller->get(), nullptr) << controller->error;
         ASSERT_TRUE (controller->error.isEmpty()) << controller->error;
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        instance.reset();
+        vorn::test::pumpMessageLoop (50);
+    }
+
+    static Steinberg::Vst::ParamID idOf (const char* id)
+    {
+        return (Steinberg::Vst::ParamID) hostKeyOf (Format::vst3, id).getLargeIntValue();
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    std::unique_ptr<vorn::test::RawVst3Controller> controller;
+};
+
+/** The same with the plug-in's view open in a host window, as a host such as Ardour drives it, so
+    that the plug-in's message thread is this one, the host's. */
+class ShippedVst3InAHostWindow : public ShippedVst3Controller
+{
+protected:
+    void SetUp() override
+    {
+        ShippedVst3Controller::SetUp();
+
+        if (HasFatalFailure())
+            return;
 
         handler = std::make_unique<RecordingComponentHandler> (*controller->get(), driveId);
         (*controller)->setComponentHandler (handler.get());
@@ -888,9 +920,7 @@ protected:
         if (view != nullptr)
             view->release();
 
-        controller.reset();
-        instance.reset();
-        vorn::test::pumpMessageLoop (50);
+        ShippedVst3Controller::TearDown();
     }
 
     /** The editor's size as the view reports it to the host. */
@@ -915,12 +945,8 @@ protected:
         instance->releaseResources();
     }
 
-    const Steinberg::Vst::ParamID driveId = (Steinberg::Vst::ParamID) hostKeyOf (Format::vst3, "drive").getLargeIntValue();
+    const Steinberg::Vst::ParamID driveId = idOf ("drive");
 
-    juce::AudioPluginFormatManager formats;
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    std::unique_ptr<vorn::test::RawVst3Controller> controller;
     std::unique_ptr<RecordingComponentHandler> handler;
     Steinberg::IPlugView* view = nullptr;
     std::unique_ptr<vorn::test::Vst3HostWindow> window;
@@ -1027,6 +1053,70 @@ TEST_F (ShippedVst3InAHostWindow, KeepsItsRatioInWhateverSizeTheHostGivesItsView
         EXPECT_TRUE (showsWholeEditor (shot)) << "the editor is cut off or not drawn at its size";
         EXPECT_EQ (unpainted (shot), 0) << "part of the host's window is left unpainted";
         EXPECT_EQ (inBandColour (shot), bandArea) << "the band beside the editor is not the editor's background colour";
+    }
+}
+
+/** A text as the VST3 interfaces carry it. */
+std::u16string toVst3Text (const juce::String& text)
+{
+    return reinterpret_cast<const char16_t*> (text.toUTF16().getAddress());
+}
+
+struct TextForHost
+{
+    const char* id;
+    const char* text;
+    std::optional<double> normalised; // none: the text is refused
+};
+
+// A host that turns a typed text into a value (getParamValueByString) is told "no" for a text from
+// which no number can be read, and learns no value from it, rather than the parameter's current
+// one. A text with a number gives its value, limited to the range, and switches and choices read
+// every text as the framework does (any text but the on text is off).
+TEST_F (ShippedVst3Controller, RefusesATextWithoutANumberAndReadsTheRest)
+{
+    // Dry: -60 to 12 dB, linear. High Cut: 100 Hz to 20 kHz, 5 kHz at mid travel.
+    const auto dryAt = [] (double db) { return (db + 60.0) / 72.0; };
+    const auto highCutAt250Hz = (double) juce::NormalisableRange<float> (100.0f, 20000.0f, 0.0f, 0.49458072f).convertTo0to1 (250.0f);
+
+    const TextForHost cases[] {
+        { "dry", "abc", std::nullopt },
+        { "dry", "", std::nullopt },
+        { "dry", " ", std::nullopt },
+        { "dry", "-", std::nullopt },
+        { "dry", "Hz", std::nullopt },
+        { "dry", "-3 dB", dryAt (-3.0) },
+        { "dry", "inf", 1.0 },
+        { "dry", "-inf", 0.0 },
+        { "hiCut", "250 Hz", highCutAt250Hz },
+        { "modEnabled", "Mod Enabled", 1.0 },
+        { "dryEnabled", "Bypassed", 0.0 },
+        { "noiseModeParamID", "Tape", 0.5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " from \"" + c.text + "\"");
+        const auto id = idOf (c.id);
+        const auto before = (*controller)->getParamNormalized (id);
+
+        auto text = toVst3Text (c.text);
+        constexpr double untouched = -1.0;
+        auto value = untouched;
+        const auto result = (*controller)->getParamValueByString (id, text.data(), value);
+
+        if (c.normalised.has_value())
+        {
+            EXPECT_EQ (result, Steinberg::kResultTrue);
+            EXPECT_NEAR (value, *c.normalised, 1.0e-6);
+        }
+        else
+        {
+            EXPECT_EQ (result, Steinberg::kResultFalse) << "read as " << value;
+            EXPECT_EQ (value, untouched) << "a refused text gave a value";
+        }
+
+        EXPECT_EQ ((*controller)->getParamNormalized (id), before) << "reading a text changed the value";
     }
 }
 } // namespace
