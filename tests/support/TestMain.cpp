@@ -26,9 +26,20 @@ void pointHomeFoldersAt (const juce::File& root)
 
 int main (int argc, char** argv)
 {
-    const auto root = juce::File::createTempFile ("vorn-tests");
-    root.createDirectory();
-    pointHomeFoldersAt (root);
+    // A test that runs in a new process of this binary (a death test in the "threadsafe" style)
+    // works in the folder of the run that started it, which removes it; such a process ends
+    // without returning here.
+    constexpr auto rootVariable = "VORN_TEST_ROOT";
+    const auto inherited = juce::SystemStats::getEnvironmentVariable (rootVariable, {});
+    const auto ownsRoot = inherited.isEmpty();
+    const auto root = ownsRoot ? juce::File::createTempFile ("vorn-tests") : juce::File (inherited);
+
+    if (ownsRoot)
+    {
+        root.createDirectory();
+        pointHomeFoldersAt (root);
+        setenv (rootVariable, root.getFullPathName().toRawUTF8(), 1);
+    }
 
     int result = 0;
     {
@@ -37,6 +48,8 @@ int main (int argc, char** argv)
         result = RUN_ALL_TESTS();
     }
 
-    root.deleteRecursively();
+    if (ownsRoot)
+        root.deleteRecursively();
+
     return result;
 }
