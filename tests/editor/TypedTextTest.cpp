@@ -99,6 +99,15 @@ protected:
         mouse.click (box, onBox);
         EXPECT_TRUE (box.isBeingEdited()) << "no editor opened on the click";
 
+        // The keys go where the window system's focus is. A key that found no focused editor
+        // would reach the panel, which the open box holds off, and the box would close with its
+        // old text; so the typing starts once the editor has the focus it asked for.
+        juce::Component::SafePointer<juce::TextEditor> editor (box.getCurrentTextEditor());
+        vorn::test::pumpMessageLoopUntil ([editor] { return editor == nullptr || editor->hasKeyboardFocus (false); },
+                                          "the keyboard focus in the value box",
+                                          [editor] { if (editor != nullptr) editor->grabKeyboardFocus(); });
+        EXPECT_TRUE (box.isBeingEdited()) << "the editor closed before it had the focus";
+
         p.host.clear();
         return box;
     }
