@@ -32,6 +32,11 @@ PluginProcessor::PluginProcessor (juce::AudioProcessorValueTreeState::ParameterL
 
 PluginProcessor::~PluginProcessor()
 {
+    // A host may destroy the processor on a thread of its own (an LV2 host always does, on Linux,
+    // where the framework runs its message thread elsewhere). Holding the message thread off until
+    // the last member has gone keeps the parameter tree's timer out of a half-destroyed tree.
+    messageThreadHeldOff.emplace();
+
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             parameters.removeParameterListener (ranged->getParameterID(), this);

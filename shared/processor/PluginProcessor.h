@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LocalisedStringsManager.h"
+#include "MessageThreadHold.h"
 #include "PluginSettings.h"
 #include "PresetLocations.h"
 #include "PresetsManager.h"
@@ -9,6 +10,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <optional>
 
 namespace bv::pluginCore
 {
@@ -94,10 +96,19 @@ public:
     static constexpr int largestEditorSize = 10000;
 
     //==============================================================================
+private:
+    /** Taken when the processor is destroyed off the message thread, and declared first so that it
+        goes last: the parameter tree's timer and other callbacks run on the message thread, and
+        must not run while the members they use are being destroyed. */
+    std::optional<MessageThreadHold> messageThreadHeldOff;
+
+public:
+    /** Declared before the parameter tree that records its changes into it, so that it outlives
+        the tree and the tree's last flush of pending values. */
+    juce::UndoManager undoManager;
     juce::AudioProcessorValueTreeState parameters;
     LocalisedStringsManager languageManager;
     juce::SharedResourcePointer<PluginSettings> settings;
-    juce::UndoManager undoManager;
     PresetsManager presetsManager;
     int editorWidth = -1;
     int editorHeight = -1;

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -192,4 +193,75 @@ TEST (ListenerThreads, PresetLoadedOnAHostThreadIsReportedOnTheMessageThread)
     EXPECT_EQ (listener.callsOffMessageThread.load(), 0);
     EXPECT_EQ (listener.overlappingCalls.load(), 0);
     preset.deleteFile();
+}
+
+namespace
+{
+/** Notes when its destruction begins: the base's members go after this. */
+struct ProcessorNotingItsEnd : bv::Vorn::VornAudioProcessor
+{
+    explicit ProcessorNotingItsEnd (std::atomic<bool>& begun) : destructionBegun (begun) {}
+    ~ProcessorNotingItsEnd() override { destructionBegun = true; }
+
+    std::atomic<bool>& destructionBegun;
+};
+
+/** Hears the parameter tree write a pending value into its state, which it does from its timer on
+    the message thread, through the undo manager; meanwhile the host thread destroys the processor.
+    The first time, it stays in the middle of the write until the destruction is under way and
+    then gives it a while to finish, as a slow write would. */
+struct WriteThatMeetsTheDestruction : juce::ValueTree::Listener
+{
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override
+    {
+        if (std::exchange (met, true))
+            return;
+
+        destroyNow = true;
+
+        while (! destructionBegun)
+            std::this_thread::yield();
+
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + 500;
+
+        while (! destroyed && juce::Time::getMillisecondCounter() < giveUpAt)
+            std::this_thread::yield();
+
+        destroyedDuringTheWrite = destroyed.load();
+    }
+
+    bool met = false, destroyedDuringTheWrite = false;
+    std::atomic<bool> destroyNow { false }, destructionBegun { false }, destroyed { false };
+};
+} // namespace
+
+// The tree's timer may be writing into the tree and its undo history just when a host destroys the
+// processor on another thread: the members it writes into stay until the write is over.
+TEST (ListenerThreads, AProcessorDestroyedOnAHostThreadOutlastsTheTreesWriteOnTheMessageThread)
+{
+    WriteThatMeetsTheDestruction write;
+    std::unique_ptr<ProcessorNotingItsEnd> processor;
+    std::atomic<bool> built { false };
+
+    std::thread host ([&]
+    {
+        processor = std::make_unique<ProcessorNotingItsEnd> (write.destructionBegun);
+        built = true;
+
+        while (! write.destroyNow)
+            std::this_thread::yield();
+
+        processor.reset();
+        write.destroyed = true;
+    });
+
+    pumpMessageLoopUntil ([&] { return built.load(); }, "the processor");
+    processor->parameters.state.addListener (&write);
+    processor->parameters.getParameter ("drive")->setValueNotifyingHost (0.25f);
+
+    pumpMessageLoopUntil ([&] { return write.destroyed.load(); }, "the processor's destruction");
+    host.join();
+
+    EXPECT_TRUE (write.met);
+    EXPECT_FALSE (write.destroyedDuringTheWrite);
 }
