@@ -66,3 +66,75 @@ add_library(vorn_code_flags INTERFACE)
 target_link_libraries(vorn_code_flags INTERFACE
     juce::juce_recommended_config_flags
     juce::juce_recommended_warning_flags)
+
+# The framework's headers, compiled once per target instead of once per source file: parsing them
+# takes most of the time of compiling one of the project's files.
+#
+# Sources that use the framework's X11 declarations ask for them before its first header is read
+# (shared/platform/X11Access.h, directly or through another of the project's headers): they are
+# compiled without the precompiled headers.
+#
+#   vorn_precompile_framework_headers(<target> [WITH_GTEST])
+function(vorn_precompile_framework_headers target)
+    cmake_parse_arguments(ARG "WITH_GTEST" "" "" ${ARGN})
+    target_precompile_headers(${target} PRIVATE
+        <juce_audio_processors/juce_audio_processors.h>
+        <juce_audio_utils/juce_audio_utils.h>
+        <juce_dsp/juce_dsp.h>)
+
+    if(ARG_WITH_GTEST)
+        target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    endif()
+
+    vorn_find_headers_using_x11(x11_pattern)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+
+    foreach(source IN LISTS sources)
+        if(source MATCHES "\\.cpp$")
+            get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+            file(STRINGS "${path}" x11_lines REGEX "${x11_pattern}")
+
+            if(x11_lines)
+                set_source_files_properties("${path}" TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
+# A pattern that matches the lines of a source that lead to the framework's X11 declarations: the
+# request itself, or an include of one of the project's headers that makes it, at any depth.
+function(vorn_find_headers_using_x11 result)
+    get_property(pattern GLOBAL PROPERTY VORN_X11_INCLUDE_PATTERN)
+
+    if(NOT pattern)
+        file(GLOB_RECURSE headers "${PROJECT_SOURCE_DIR}/shared/*.h" "${PROJECT_SOURCE_DIR}/effect/*.h"
+                                  "${PROJECT_SOURCE_DIR}/tests/*.h")
+        set(names "")
+        set(pattern "JUCE_GUI_BASICS_INCLUDE_XHEADERS")
+        set(found TRUE)
+
+        while(found)
+            set(found FALSE)
+
+            foreach(header IN LISTS headers)
+                get_filename_component(name "${header}" NAME)
+
+                if(NOT name IN_LIST names)
+                    file(STRINGS "${header}" lines REGEX "${pattern}")
+
+                    if(lines)
+                        list(APPEND names "${name}")
+                        string(REPLACE "." "\\." escaped "${name}")
+                        string(APPEND pattern "|[/\"]${escaped}\"")
+                        set(found TRUE)
+                    endif()
+                endif()
+            endforeach()
+        endwhile()
+
+        set_property(GLOBAL PROPERTY VORN_X11_INCLUDE_PATTERN "${pattern}")
+    endif()
+
+    set(${result} "${pattern}" PARENT_SCOPE)
+endfunction()
