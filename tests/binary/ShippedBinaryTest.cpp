@@ -1089,6 +1089,10 @@ TEST_F (ShippedVst3Controller, RefusesATextWithoutANumberAndReadsTheRest)
         { "dry", "inf", 1.0 },
         { "dry", "-inf", 0.0 },
         { "hiCut", "250 Hz", highCutAt250Hz },
+        { "hiCut", "0.25k", highCutAt250Hz },    // a frequency in thousands of hertz
+        { "hiCut", "0.25 KHZ", highCutAt250Hz },
+        { "hiCut", "k", std::nullopt },
+        { "dry", "-3 kHz", dryAt (-3.0) },       // a level reads no "k"
         { "modEnabled", "Mod Enabled", 1.0 },
         { "dryEnabled", "Bypassed", 0.0 },
         { "noiseModeParamID", "Tape", 0.5 },
