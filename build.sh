@@ -14,10 +14,13 @@ build_dir="${VORN_BUILD_DIR:-build}"
 
 # fonts-dejavu-core: the tests draw preset names with characters that the embedded Barlow faces
 # lack ("♪") in an installed typeface that has them; DejaVu Sans does.
+# libjack-jackd2-dev: the headers of the Standalone's JACK backend (the JACK library itself is
+# loaded when the Standalone starts, where it is installed).
 packages=(build-essential cmake ninja-build pkg-config git
           juce-modules-source libcurl4-gnutls-dev
           libgtest-dev libbenchmark-dev
-          xvfb xauth lilv-utils liblilv-dev libxtst-dev patch fonts-dejavu-core)
+          xvfb xauth lilv-utils liblilv-dev libxtst-dev patch fonts-dejavu-core
+          libjack-jackd2-dev)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

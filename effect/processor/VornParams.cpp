@@ -47,8 +47,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 {
     namespace ids = ParamIds;
 
-    const auto twoDecimals = pluginCore::getFloatParameterAttributesWithNDecimals (2);
     const auto wholeNumber = pluginCore::getFloatParameterAttributesWithNDecimals (0);
+    // The frequencies also read "3k" and "1.5 kHz" as thousands of hertz.
+    const auto hertzTwoDecimals = pluginCore::getFrequencyParameterAttributesWithNDecimals (2);
+    const auto hertzWholeNumber = pluginCore::getFrequencyParameterAttributesWithNDecimals (0);
     const auto outputDb = pluginCore::getFloatParameterAttributesWithInfinityText (-60.0f);
     const auto noiseDb = pluginCore::getFloatParameterAttributesWithInfinityText (-145.0f);
 
@@ -63,7 +65,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     addSwitch (list, ids::modEnabled, "Enable Mod Section", true, "Mod Enabled", "Mod Disabled");
     addFloat (list, ids::modDepth, "Mod Depth", 0.0f, 100.0f, linear, 0.0f, wholeNumber, " %");
-    addFloat (list, ids::modSpeed, "Mod Speed", 0.0f, 10.0f, speedSkew, 0.0f, twoDecimals, " Hz");
+    addFloat (list, ids::modSpeed, "Mod Speed", 0.0f, 10.0f, speedSkew, 0.0f, hertzTwoDecimals, " Hz");
     addFloat (list, ids::modWave, "Mod Wave", 0.0f, 100.0f, linear, 0.0f, wholeNumber, " %");
 
     addSwitch (list, ids::spaceEnabled, "Enable Space Section", true, "Space Enabled", "Space Disabled");
@@ -78,16 +80,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     addChoice (list, ids::vinylTypeParamID, "Vinyl Type", { "Type A", "Type B" });
     addChoice (list, ids::tapeTypeParamID, "Tape Type", { "Type A", "Type B" });
     addFloat (list, ids::noiseDensityParamID, "Crackling Density", 0.0f, 100.0f, linear, 50.0f, wholeNumber, " %");
-    addFloat (list, ids::noiseLowCut, "Noise Low Cut", 10.0f, 20000.0f, noiseCutSkew, 10.0f, wholeNumber, " Hz");
-    addFloat (list, ids::noiseHiCut, "Noise High Cut", 10.0f, 20000.0f, noiseCutSkew, 20000.0f, wholeNumber, " Hz");
+    addFloat (list, ids::noiseLowCut, "Noise Low Cut", 10.0f, 20000.0f, noiseCutSkew, 10.0f, hertzWholeNumber, " Hz");
+    addFloat (list, ids::noiseHiCut, "Noise High Cut", 10.0f, 20000.0f, noiseCutSkew, 20000.0f, hertzWholeNumber, " Hz");
 
     addSwitch (list, ids::driveEnabled, "Enable Drive", true, "Drive Enabled", "Drive Disabled");
     addFloat (list, ids::drive, "Drive", 0.0f, 100.0f, linear, 0.0f, wholeNumber, " %");
 
     addSwitch (list, ids::lowCutEnabled, "Enable LowCut Filter", true, "Lowcut Enabled", "Lowcut Disabled");
-    addFloat (list, ids::lowCut, "Low Cut", 10.0f, 3000.0f, lowCutSkew, 10.0f, wholeNumber, " Hz");
+    addFloat (list, ids::lowCut, "Low Cut", 10.0f, 3000.0f, lowCutSkew, 10.0f, hertzWholeNumber, " Hz");
     addSwitch (list, ids::hiCutEnabled, "Enable High Cut Filter", true, "HighCut Enabled", "HighCut Disabled");
-    addFloat (list, ids::hiCut, "High Cut", 100.0f, 20000.0f, hiCutSkew, 20000.0f, wholeNumber, " Hz");
+    addFloat (list, ids::hiCut, "High Cut", 100.0f, 20000.0f, hiCutSkew, 20000.0f, hertzWholeNumber, " Hz");
 
     addSwitch (list, ids::dryEnabled, "Enable Dry Signal", true, "Enabled", "Bypassed");
     addFloat (list, ids::dry, "dry", -60.0f, 12.0f, linear, -6.0f, outputDb, " dB");

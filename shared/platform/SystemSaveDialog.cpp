@@ -1,5 +1,11 @@
 #include "SystemSaveDialog.h"
 
+#include "ChildReaper.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+
 #if JUCE_LINUX || JUCE_BSD
  #include <fcntl.h>
  #include <unistd.h>
@@ -39,6 +45,38 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (ScopedWorkingDirectory)
     };
+
+    /** The children that the calling thread has started and that have not been collected yet,
+        running or ended, as Linux lists them; none where the system lists no children. */
+    std::vector<int> childrenOfThisThread()
+    {
+        std::vector<int> children;
+        const int file = ::open ("/proc/thread-self/children", O_RDONLY | O_CLOEXEC);
+
+        if (file < 0)
+            return children;
+
+        std::string text;
+        char buffer[256];
+
+        for (;;)
+        {
+            const auto numRead = ::read (file, buffer, sizeof (buffer));
+
+            if (numRead > 0)
+                text.append (buffer, (size_t) numRead);
+            else if (numRead == 0 || errno != EINTR)
+                break;
+        }
+
+        ::close (file);
+
+        for (const auto& pid : juce::StringArray::fromTokens (juce::String (text), false))
+            if (pid.getIntValue() > 0)
+                children.push_back (pid.getIntValue());
+
+        return children;
+    }
 #endif
 
     juce::FileBrowserComponent* findBrowser (juce::Component& c)
@@ -93,23 +131,52 @@ juce::File SystemSaveDialog::getStartingFile (const juce::File& folder, const ju
     return folder;
 }
 
-std::unique_ptr<juce::FileChooser> SystemSaveDialog::launch (const juce::String& title, const juce::File& folder,
-                                                             const juce::String& proposedName, const juce::String& filePattern,
-                                                             int flags, std::function<void (const juce::FileChooser&)> onClosed)
+SystemSaveDialog::SystemSaveDialog (const juce::String& title, const juce::File& startingFile, const juce::String& filePattern)
+    : chooser (std::make_unique<juce::FileChooser> (title, startingFile, filePattern, true))
+{
+}
+
+SystemSaveDialog::~SystemSaveDialog()
+{
+    // The framework kills a dialog program that still runs, but never collects it.
+    chooser = nullptr;
+
+    // Once the dialog has called back, the framework has waited for its program's end.
+    if (! closed)
+        for (const auto program : startedPrograms)
+            ChildReaper::adopt (program);
+}
+
+std::unique_ptr<SystemSaveDialog> SystemSaveDialog::launch (const juce::String& title, const juce::File& folder,
+                                                            const juce::String& proposedName, const juce::String& filePattern,
+                                                            int flags, std::function<void (const juce::FileChooser&)> onClosed)
 {
    #if JUCE_LINUX || JUCE_BSD
-    // The framework has started the dialog program once launchAsync returns.
+    // The framework has started the dialog program once launchAsync returns, from this thread;
+    // the programs it asks before whether there is a dialog program have been collected by then.
     const ScopedWorkingDirectory keepWorkingDirectory;
+    const auto childrenBefore = childrenOfThisThread();
    #endif
 
-    auto chooser = std::make_unique<juce::FileChooser> (title, getStartingFile (folder, proposedName), filePattern, true);
+    std::unique_ptr<SystemSaveDialog> dialog (new SystemSaveDialog (title, getStartingFile (folder, proposedName), filePattern));
 
-    chooser->launchAsync (flags, std::move (onClosed));
+    dialog->chooser->launchAsync (flags, [owner = dialog.get(), callback = std::move (onClosed)] (const juce::FileChooser& fc)
+    {
+        // The callback may delete the dialog.
+        owner->closed = true;
+        callback (fc);
+    });
+
+   #if JUCE_LINUX || JUCE_BSD
+    for (const auto child : childrenOfThisThread())
+        if (std::find (childrenBefore.begin(), childrenBefore.end(), child) == childrenBefore.end())
+            dialog->startedPrograms.push_back (child);
+   #endif
 
     // Where the desktop has no dialog program, the framework's own dialog is the modal window now.
-    if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
-        focusNameField (*dialog);
+    if (auto* modalDialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent()))
+        focusNameField (*modalDialog);
 
-    return chooser;
+    return dialog;
 }
 } // namespace bv::platform

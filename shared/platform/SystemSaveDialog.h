@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace bv::platform
 {
@@ -22,6 +23,10 @@ namespace bv::platform
     starts with the keyboard focus in its name field, the proposed name selected, so that a name
     typed at once replaces it.
 
+    On Linux the dialog program is a child of the process. The framework kills it when the
+    dialog is deleted while it runs, but leaves its exit uncollected, so it would stay behind as
+    a zombie until the host quits; this dialog hands it to the ChildReaper then.
+
     Message thread only. */
 class SystemSaveDialog
 {
@@ -29,12 +34,26 @@ public:
     /** Creates the dialog and launches it asynchronously with the framework's flags; the callback
         gets the dialog when it closes (not when the dialog is deleted before). An empty proposed
         name leaves the choice of name to the dialog. */
-    static std::unique_ptr<juce::FileChooser> launch (const juce::String& title, const juce::File& folder,
-                                                      const juce::String& proposedName, const juce::String& filePattern,
-                                                      int flags, std::function<void (const juce::FileChooser&)> onClosed);
+    static std::unique_ptr<SystemSaveDialog> launch (const juce::String& title, const juce::File& folder,
+                                                     const juce::String& proposedName, const juce::String& filePattern,
+                                                     int flags, std::function<void (const juce::FileChooser&)> onClosed);
+
+    /** Closes the dialog if it is still open, without calling back; a dialog program that still
+        runs is ended, and its exit collected once it has gone. */
+    ~SystemSaveDialog();
 
     /** The file the dialog starts from: the folder's child under the proposed name, unless there
         is none or a folder of that name would be entered instead (Linux); the folder elsewhere. */
     static juce::File getStartingFile (const juce::File& folder, const juce::String& proposedName);
+
+private:
+    SystemSaveDialog (const juce::String& title, const juce::File& startingFile, const juce::String& filePattern);
+
+    std::unique_ptr<juce::FileChooser> chooser;
+    /** The programs the framework started for the dialog (its dialog program, on Linux). */
+    std::vector<int> startedPrograms;
+    bool closed = false;
+
+    JUCE_DECLARE_NON_COPYABLE (SystemSaveDialog)
 };
 } // namespace bv::platform

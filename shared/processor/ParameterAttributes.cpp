@@ -9,16 +9,36 @@ namespace
     // The number a text starts with, read as the framework reads one: blanks skipped, an optional
     // sign, then digits with a point and an exponent, or "inf" or "nan" in any case, the rest
     // ignored ("250 Hz" is 250). A text from which no number can be read ("", " ", "-", ".",
-    // "Hz", "abc") gives NaN, as "nan" does: the parameter keeps its value for both.
-    float readNumber (const juce::String& text)
+    // "Hz", "abc") gives NaN, as "nan" does: the parameter keeps its value for both. The position
+    // is left where the reading stopped.
+    double readLeadingNumber (juce::String::CharPointerType& position)
     {
-        auto position = text.getCharPointer();
         const auto numberStart = position.findEndOfWhitespace();
         const auto number = juce::CharacterFunctions::readDoubleValue (position);
 
         // Where no number starts, the reading stops before reading anything.
         if (position == numberStart)
-            return std::numeric_limits<float>::quiet_NaN();
+            return std::numeric_limits<double>::quiet_NaN();
+
+        return number;
+    }
+
+    float readNumber (const juce::String& text)
+    {
+        auto position = text.getCharPointer();
+        return (float) readLeadingNumber (position);
+    }
+
+    // A frequency in hertz: the number as above, in thousands when a "k" of any case follows it,
+    // with or without blanks between ("3k", "1.5 kHz", "2 KHZ"); what follows the "k" is ignored
+    // as the rest of any text is.
+    float readFrequency (const juce::String& text)
+    {
+        auto position = text.getCharPointer();
+        const auto number = readLeadingNumber (position);
+
+        if (juce::CharacterFunctions::toLowerCase (*position.findEndOfWhitespace()) == 'k')
+            return (float) (number * 1000.0);
 
         return (float) number;
     }
@@ -38,6 +58,11 @@ juce::AudioParameterFloatAttributes getFloatParameterAttributesWithNDecimals (in
 
     return juce::AudioParameterFloatAttributes().withStringFromValueFunction (std::move (toText))
                                                 .withValueFromStringFunction (readNumber);
+}
+
+juce::AudioParameterFloatAttributes getFrequencyParameterAttributesWithNDecimals (int numDecimals)
+{
+    return getFloatParameterAttributesWithNDecimals (numDecimals).withValueFromStringFunction (readFrequency);
 }
 
 juce::AudioParameterFloatAttributes getFloatParameterAttributesWithInfinityText (float thresholdDb)

@@ -10,6 +10,11 @@ namespace bv::pluginCore
     without a number ("abc", "", "-", "Hz") reads as NaN, for which the parameter keeps its value. */
 juce::AudioParameterFloatAttributes getFloatParameterAttributesWithNDecimals (int numDecimals);
 
+/** The same for a frequency in hertz, whose text may also give the number in thousands: "3k",
+    "1.5 kHz", "2 KHZ" (a "k" of any case after the number, with or without a blank) read as 3000,
+    1500 and 2000. Every other text reads as with the decimals above. */
+juce::AudioParameterFloatAttributes getFrequencyParameterAttributesWithNDecimals (int numDecimals);
+
 /** Attributes of a decibel parameter that reads "-inf" at or below the threshold, "0" for values
     within 1e-8 of zero and one decimal otherwise. Text is read as with the decimals above. */
 juce::AudioParameterFloatAttributes getFloatParameterAttributesWithInfinityText (float thresholdDb);

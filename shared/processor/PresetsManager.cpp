@@ -188,7 +188,7 @@ PresetsManager::~PresetsManager()
     const MessageThreadHold holdAnswersOff;
     masterReference.clear();
 
-    juce::MessageManager::callAsync ([chooser = std::shared_ptr<juce::FileChooser> (fileChooser.release()),
+    juce::MessageManager::callAsync ([chooser = std::shared_ptr<platform::SystemSaveDialog> (fileChooser.release()),
                                       question = std::shared_ptr<juce::AlertWindow> (replaceQuestionWindow.release()),
                                       message = std::shared_ptr<juce::AlertWindow> (messageWindow.release()),
                                       window = saveDialogWindow]() mutable

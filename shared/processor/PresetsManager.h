@@ -9,6 +9,11 @@
 #include <memory>
 #include <mutex>
 
+namespace bv::platform
+{
+class SystemSaveDialog;
+}
+
 namespace bv::pluginCore
 {
 class PluginProcessor;
@@ -97,7 +102,7 @@ public:
         also on the audio thread). */
     static bool isMessageThread() noexcept;
 
-    std::unique_ptr<juce::FileChooser> fileChooser;
+    std::unique_ptr<platform::SystemSaveDialog> fileChooser;
     juce::ListenerList<Listener> listeners;
     PluginProcessor& processor;
 

@@ -17,12 +17,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -772,6 +774,33 @@ INSTANTIATE_TEST_SUITE_P (Formats,
                           ::testing::Values (Format::vst3, Format::lv2),
                           [] (const ::testing::TestParamInfo<Format>& tested) { return formatName (tested.param).toStdString(); });
 
+// The Standalone offers JACK through the framework's backend, which loads the JACK library by its
+// name when the device list is first asked for. The plug-ins never open an audio device: they carry
+// neither the backend nor a link to the library, so both would show as that name in the file.
+TEST (ShippedBinaries, OnlyTheStandaloneCarriesJack)
+{
+    const auto namesJack = [] (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        EXPECT_TRUE (file.loadFileAsData (bytes)) << file.getFullPathName();
+        const std::string_view name ("libjack.so");
+        const auto* begin = static_cast<const char*> (bytes.getData());
+        const auto* end = begin + bytes.getSize();
+        return std::search (begin, end, name.begin(), name.end()) != end;
+    };
+
+    const auto sharedLibraryIn = [] (const juce::File& bundle)
+    {
+        const auto found = bundle.findChildFiles (juce::File::findFiles, true, "*.so");
+        EXPECT_EQ (found.size(), 1) << bundle.getFullPathName();
+        return found.isEmpty() ? juce::File() : found.getFirst();
+    };
+
+    EXPECT_TRUE (namesJack (juce::File (VORN_STANDALONE_FILE)));
+    EXPECT_FALSE (namesJack (sharedLibraryIn (juce::File (VORN_VST3_BUNDLE))));
+    EXPECT_FALSE (namesJack (sharedLibraryIn (juce::File (VORN_LV2_BUNDLE))));
+}
+
 // A host that offers both formats may well load both binaries into one process, and unload and
 // reload one of them while the other stays. Each binary must keep its framework to itself: if
 // they share a static, the one loaded second registers into the first one's copy and leaves
@@ -1089,6 +1118,10 @@ TEST_F (ShippedVst3Controller, RefusesATextWithoutANumberAndReadsTheRest)
         { "dry", "inf", 1.0 },
         { "dry", "-inf", 0.0 },
         { "hiCut", "250 Hz", highCutAt250Hz },
+        { "hiCut", "0.25k", highCutAt250Hz },    // a frequency in thousands of hertz
+        { "hiCut", "0.25 KHZ", highCutAt250Hz },
+        { "hiCut", "k", std::nullopt },
+        { "dry", "-3 kHz", dryAt (-3.0) },       // a level reads no "k"
         { "modEnabled", "Mod Enabled", 1.0 },
         { "dryEnabled", "Bypassed", 0.0 },
         { "noiseModeParamID", "Tape", 0.5 },

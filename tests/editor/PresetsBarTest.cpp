@@ -1063,6 +1063,45 @@ TEST_F (PresetsBarTest, ClosingTheEditorEndsTheSaveDialogProgram)
     EXPECT_FALSE (zenity.isRunning());
 }
 
+// The framework kills the dialog program of a dialog deleted while it runs, but never waits for
+// it: it would stay behind as a zombie under the host until the host quits.
+TEST_F (PresetsBarTest, ClosingTheEditorCollectsTheEndedSaveDialogProgram)
+{
+    vorn::test::StandInDialogProgram zenity (vorn::test::StandInDialogProgram::Behaviour::staysUntilEnded);
+
+    if (! vorn::test::StandInDialogProgram::isInUse())
+        GTEST_SKIP() << "the framework's own dialog was chosen earlier in this process";
+
+    auto editor = openEditor();
+    auto* editorsBar = findInside<PresetsBar> (*editor);
+    ASSERT_NE (editorsBar, nullptr);
+    PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
+    vorn::test::pumpMessageLoopUntil ([&zenity] { return zenity.hasStarted(); }, "the dialog program");
+    ASSERT_TRUE (zenity.isRunning());
+
+    editor.reset();
+    vorn::test::pumpMessageLoopUntil ([&zenity] { return zenity.hasBeenCollected(); }, "the dialog program's exit collected");
+}
+
+// A host that removes the plug-in on a thread of its own while the dialog runs.
+TEST_F (PresetsBarTest, DestroyingThePluginOnAnotherThreadCollectsTheEndedSaveDialogProgram)
+{
+    vorn::test::StandInDialogProgram zenity (vorn::test::StandInDialogProgram::Behaviour::staysUntilEnded);
+
+    if (! vorn::test::StandInDialogProgram::isInUse())
+        GTEST_SKIP() << "the framework's own dialog was chosen earlier in this process";
+
+    auto owned = std::make_unique<bv::Vorn::VornAudioProcessor>();
+    owned->presetsManager.saveDialog (owned->presetsManager.userPresetsFolder, "*.bvpreset", [] (const juce::File&) {});
+    vorn::test::pumpMessageLoopUntil ([&zenity] { return zenity.hasStarted(); }, "the dialog program");
+    ASSERT_TRUE (zenity.isRunning());
+
+    std::atomic<bool> destroyed { false };
+    std::thread host ([&] { owned.reset(); destroyed = true; });
+    vorn::test::pumpMessageLoopUntil ([&] { return destroyed && zenity.hasBeenCollected(); }, "the dialog program's exit collected");
+    host.join();
+}
+
 // A host may destroy the plug-in on a thread of its own while the question is open: the window
 // still goes, and on the message thread, the only one that may delete a window.
 TEST_F (PresetsBarTest, DestroyingTheProcessorOnAnotherThreadClosesTheQuestionOnTheMessageThread)

@@ -243,6 +243,20 @@ INSTANTIATE_TEST_SUITE_P (Table, TextWithANumberTyped,
                                              TextWithANumber { &filterHigh, "inf", 20000.0f },
                                              TextWithANumber { &filterHigh, "9000", 9000.0f }));
 
+namespace
+{
+const Control lowCutKnob { "LowCutKnob", "lowCut", 10.0f, &MainComponent::lowCutKnob, nullptr }; // at its default
+} // namespace
+
+// Frequencies also read in thousands, with a "k" after the number; a level does not.
+INSTANTIATE_TEST_SUITE_P (Kilohertz, TextWithANumberTyped,
+                          ::testing::Values (TextWithANumber { &lowCutKnob, "3k", 3000.0f },
+                                             TextWithANumber { &lowCutKnob, "1.5 kHz", 1500.0f },
+                                             TextWithANumber { &highCutKnob, "2.5 KHZ", 2500.0f },
+                                             TextWithANumber { &filterLow, "0.2k", 200.0f },
+                                             TextWithANumber { &speedSlider, "0.004 k", 4.0f },
+                                             TextWithANumber { &dryFader, "3 kHz", 3.0f }));
+
 // Automation leaves a value anywhere between two of the values that texts name, where reading the
 // value back from the parameter can come out a rounding step away. An unreadable text leaves it
 // to the last bit, without a gesture: with the parameter's answer for such a text (its value) the

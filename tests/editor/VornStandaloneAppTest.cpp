@@ -234,3 +234,19 @@ TEST (VornStandaloneApp, KeepsItsSettingsInAFileOfItsOwnInTheUserSettingsFolder)
 
     elsewhere.deleteRecursively();
 }
+
+// Its Audio/MIDI settings offer JACK beside ALSA: on a machine without a sound card a JACK server
+// is often the only way out.
+TEST (VornStandaloneApp, OffersJackBesideAlsa)
+{
+    juce::PropertySet settings;
+    auto window = VornStandaloneApp::createWindow (settings);
+
+    juce::StringArray types;
+
+    for (auto* type : window->getDeviceManager().getAvailableDeviceTypes())
+        types.add (type->getTypeName());
+
+    EXPECT_TRUE (types.contains ("ALSA")) << types.joinIntoString (", ");
+    EXPECT_TRUE (types.contains ("JACK")) << types.joinIntoString (", ");
+}

@@ -88,6 +88,13 @@ bool StandInDialogProgram::isRunning() const
     return state.isNotEmpty() && state != "Z" && state != "X";
 }
 
+bool StandInDialogProgram::hasBeenCollected() const
+{
+    // A collected process is gone from /proc; a zombie is still there.
+    const auto pid = folder.getChildFile ("pid").loadFileAsString().trim();
+    return hasStarted() && ! juce::File ("/proc/" + pid).exists();
+}
+
 void StandInDialogProgram::forget()
 {
     for (const auto* name : { "arguments", "cwd", "pid" })

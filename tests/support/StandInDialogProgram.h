@@ -41,6 +41,9 @@ public:
         as ended). */
     bool isRunning() const;
 
+    /** Whether the program has ended and its parent has collected its exit: it is no zombie. */
+    bool hasBeenCollected() const;
+
     /** Forgets the last start, so that the next one can be told apart. */
     void forget();
 

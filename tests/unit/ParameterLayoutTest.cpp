@@ -255,3 +255,61 @@ TEST_F (ParameterLayoutTest, TextToValueOrNoneForACallerThatMayRefuse)
         }
     }
 }
+
+// The parameters in hertz read a number followed by "k" or "kHz" (any case, with or without a
+// blank) in thousands, through the host's path as through the editor's. Every other rule stays:
+// no number, no value; the text read up to the first other character; out-of-range values
+// limited. Parameters in other units read no "k".
+TEST_F (ParameterLayoutTest, FrequenciesReadKiloAsThousandsOfHertz)
+{
+    const HostParseCase cases[] = {
+        { "lowCut", "3k", 3000.0f },
+        { "lowCut", "1.5 kHz", 1500.0f },
+        { "lowCut", "1.5 KHZ", 1500.0f },
+        { "lowCut", "1.5khz", 1500.0f },
+        { "lowCut", "2K", 2000.0f },
+        { "lowCut", "3 k", 3000.0f },
+        { "lowCut", "  .5   kHz", 500.0f },
+        { "lowCut", "3kk", 3000.0f },       // the rest after the "k" is ignored
+        { "lowCut", "-3k", 10.0f },         // limited
+        { "lowCut", "4k", 3000.0f },
+        { "lowCut", "250 Hz", 250.0f },     // without a "k", hertz
+        { "lowCut", "1,5k", 10.0f },        // the number ends at the comma
+        { "lowCut", "k", std::nullopt },    // still no number
+        { "lowCut", "kHz", std::nullopt },
+        { "lowCut", " k3", std::nullopt },
+        { "lowCut", "-k", std::nullopt },
+        { "lowCut", "nan k", std::nullopt },
+        { "lowCut", "-inf k", 10.0f },
+        { "hiCut", "12.5k", 12500.0f },
+        { "hiCut", "inf kHz", 20000.0f },
+        { "noiseLowCut", "2k", 2000.0f },
+        { "noiseHiCut", "0.5kHz", 500.0f },
+        { "modSpeed", "0.005k", 5.0f },
+        { "modSpeed", "1k", 10.0f },
+        { "dry", "3 kHz", 3.0f },
+        { "dry", "-3k", -3.0f },
+        { "wet", "-12k", -12.0f },
+        { "drive", "0.05k", 0.05f },
+        { "dry", "k", std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto& parameter = param (c.id);
+        const juce::AudioProcessorParameter& hosted = parameter;
+        const auto found = bv::pluginCore::FiniteParameterFloat::findValueForText (hosted, c.text);
+        SCOPED_TRACE (std::string (c.id) + " from \"" + c.text + "\"");
+
+        ASSERT_EQ (found.has_value(), c.expected.has_value());
+        // Without a value the parameter keeps its own (its default here).
+        const auto expected = c.expected.value_or (parameter.convertFrom0to1 (parameter.getDefaultValue()));
+
+        if (found.has_value())
+        {
+            EXPECT_FLOAT_EQ (parameter.convertFrom0to1 (*found), expected);
+        }
+
+        EXPECT_FLOAT_EQ (valueOf (c.id, c.text), expected);
+    }
+}
