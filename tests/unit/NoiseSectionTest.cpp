@@ -147,6 +147,9 @@ bool allZero (const juce::AudioBuffer<float>& buffer)
 } // namespace
 
 //==============================================================================
+namespace
+{
+// Of this file only: another test's FadeCase has other members.
 struct FadeCase
 {
     const char* name;
@@ -154,6 +157,7 @@ struct FadeCase
     NoiseParameters before, after;
     bool fadesIn; // else it fades out
 };
+} // namespace
 
 class NoiseSectionFade : public testing::TestWithParam<FadeCase> {};
 
