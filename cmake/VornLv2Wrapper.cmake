@@ -6,6 +6,11 @@
 #     units, as its range is (the wrapper wrote them normalised: 0, 0.5, 1 for a range of 0 to 2);
 #   - the wrapper answers a host's patch:Get with the current values, and reports every parameter
 #     value after a state restore, so that a host reading property values sees the plug-in's own;
+#   - a change the user makes in the plug-in (a parameter moved in the editor, once per gesture, or
+#     state outside the parameters, such as the locked parameters or the current preset) is told to
+#     the host with a state:StateChanged message, on which hosts mark their session as changed (the
+#     wrapper sent it only for state outside the parameters); values that the host sets or restores
+#     itself are not reported back as changes;
 #   - the description leaves the maintainer's mailbox out when there is no e-mail address (an empty
 #     <> names the description file itself);
 #   - the play head keeps the position the host reported last and moves it on with every block, at

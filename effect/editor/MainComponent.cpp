@@ -496,6 +496,7 @@ void MainComponent::rebuildAndAddToggleButtons()
         }
 
         needsStateRefresh.store (true);
+        processor.reportStateChangeToHost();
     };
     addAndMakeVisible (*dryWetLockButton);
 

@@ -414,6 +414,12 @@ juce::File PluginProcessor::presetFromOlderStatePath (juce::String path) const
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }
 
+void PluginProcessor::reportStateChangeToHost()
+{
+    if (! applyingHostState)
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
 void PluginProcessor::CurrentPresetAnnouncer::handleAsyncUpdate()
 {
     const auto file = manager.currentPresetFile;
@@ -431,6 +437,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     // Hosts restore on threads of their own; the editor reads the same members on the message
     // thread (current preset, locked parameters, editor size).
     const MessageThreadHold holdEditorOff;
+    const juce::ScopedValueSetter<bool> applying (applyingHostState, true);
 
     const juce::XmlElement* lastPreset = nullptr;
 

@@ -84,6 +84,11 @@ public:
         no text, is too large or does not parse. */
     static std::unique_ptr<juce::XmlElement> readStateBlob (const void* data, int sizeInBytes);
 
+    /** Tells the host that the state it keeps for this plug-in changed outside the parameters (the
+        locked parameters, the current preset), so that it can mark its project as changed. A
+        state the host itself applies is no such change, and is not reported. */
+    void reportStateChangeToHost();
+
     /** "1.0.3", with " beta" and the beta number for beta builds. */
     juce::String getVersionString() const;
 
@@ -134,6 +139,9 @@ private:
     };
 
     CurrentPresetAnnouncer currentPresetAnnouncer { presetsManager };
+
+    // Set while setStateInformation applies a host's state (the message thread is held off).
+    bool applyingHostState = false;
 
     int maxLatencySamples = 0;
     std::unique_ptr<BypassDelayLine> bypassDelayLine;

@@ -287,6 +287,7 @@ bool PresetsManager::loadPreset (const juce::File& file)
     currentPresetFile = file;
     processor.restoreStateFromXml (*xml);
     setDirty (false);
+    processor.reportStateChangeToHost();
 
     if (isMessageThread())
     {
@@ -320,6 +321,7 @@ bool PresetsManager::savePreset (const juce::File& file, bool loadAfterSaving)
         return loadPreset (file);
 
     setDirty (false);
+    processor.reportStateChangeToHost();
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the window larger at another ratio. The editor keeps its 2.3 ratio and the rest of the host's
 // window shows the editor's own background colour, to the window's edges; none of the host's own
 // background may show. The screen is read back; the pointer moves through the X server.
+#include "Lv2SavedState.h"
 #include "Lv2TestHost.h"
 #include "Lv2UiTestHost.h"
 #include "XScreen.h"
@@ -92,19 +93,8 @@ protected:
     /** The editor's size as the plug-in remembers it, in the state it hands the host. */
     juce::Point<int> editorSizeInState()
     {
-        for (const auto& [key, stored] : instance->saveState())
-        {
-            if (! juce::String (key).endsWith ("StateString"))
-                continue;
-
-            juce::MemoryBlock block;
-
-            if (! block.fromBase64Encoding (juce::String (stored.bytes.data(), stored.bytes.size()).trimCharactersAtEnd (juce::String::charToString (0))))
-                return {};
-
-            if (const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()))
-                return { xml->getIntAttribute ("pluginEditorWidth"), xml->getIntAttribute ("pluginEditorHeight") };
-        }
+        if (const auto xml = vorn::test::savedStateXml (*instance))
+            return { xml->getIntAttribute ("pluginEditorWidth"), xml->getIntAttribute ("pluginEditorHeight") };
 
         return {};
     }

@@ -313,6 +313,7 @@ Lv2TestHost::Instance::Reports Lv2TestHost::Instance::run (const std::vector<Pat
     const auto blankType = host.map (LV2_ATOM__Blank);
     const auto uridType = host.map (LV2_ATOM__URID);
     const auto floatType = host.map (LV2_ATOM__Float);
+    const auto stateChanged = host.map (LV2_STATE__StateChanged);
 
     if (output->atom.type != sequenceType)
         return reports;
@@ -323,6 +324,9 @@ Lv2TestHost::Instance::Reports Lv2TestHost::Instance::run (const std::vector<Pat
             continue;
 
         const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+
+        if (object->body.otype == stateChanged)
+            ++reports.numStateChanges;
 
         if (object->body.otype != patchSet)
             continue;

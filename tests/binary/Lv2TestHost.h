@@ -92,12 +92,15 @@ public:
 
         /** Runs one block with these messages on the control input, and returns the values that the
             plug-in reported with patch:Set on its control output, by property URI (each property
-            once; the last report wins) and in the order they came. */
+            once; the last report wins) and in the order they came, and how many times it said
+            that its state changed (state:StateChanged, on which a host marks its session as
+            changed). */
         struct Reports
         {
             std::map<std::string, float> values;
             std::vector<std::string> order;
             int numPatchSets = 0;
+            int numStateChanges = 0;
             long allocationsInRun = 0; // by the plug-in's run() on this thread
         };
 

@@ -622,3 +622,40 @@ TEST (HostState, StoredPathsTooLongForTheFileFunctionsAreIgnored)
     EXPECT_TRUE (bv::pluginCore::PresetsManager::isPlausiblePathText ("Mine/Sub/Warm.bvpreset"));
     EXPECT_FALSE (bv::pluginCore::PresetsManager::isPlausiblePathText (juce::String::repeatedString ("x", 1025)));
 }
+
+// A host marks its project as changed when the plug-in reports a change of state outside the
+// parameters: a preset saved or loaded by the user changes the current preset the host keeps. A
+// state the host applies itself is no such change, even when it loads a preset (the older form).
+TEST (HostState, SavingOrLoadingAPresetIsReportedToTheHostButApplyingAHostStateIsNot)
+{
+    struct StateChangeCounter : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override { count += details.nonParameterStateChanged ? 1 : 0; }
+        int count = 0;
+    };
+
+    Processor p;
+    setParameter (p, "drive", 64.0f);
+    const auto preset = presetFile (p.presetsManager.userPresetsFolder, "Reported.bvpreset");
+
+    StateChangeCounter counter;
+    p.addListener (&counter);
+
+    ASSERT_TRUE (p.presetsManager.savePreset (preset, false));
+    EXPECT_EQ (counter.count, 1) << "saved";
+
+    ASSERT_TRUE (p.presetsManager.loadPreset (preset));
+    EXPECT_EQ (counter.count, 2) << "loaded";
+
+    p.presetsManager.currentPresetFile = juce::File();
+    auto older = p.createStateXml();
+    older->setAttribute ("lastPreset", preset.getFullPathName());
+    applyAsHostState (p, *older);
+    ASSERT_EQ (p.presetsManager.currentPresetFile, preset) << "the older form loads the preset";
+    applyAsHostState (p, *p.createStateXml());
+    EXPECT_EQ (counter.count, 2) << "a host state applied";
+
+    p.removeListener (&counter);
+    preset.deleteFile();
+}

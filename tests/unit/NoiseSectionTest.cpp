@@ -146,6 +146,9 @@ bool allZero (const juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
+namespace
+{
+// Of this file only: another test's FadeCase has other members.
 struct FadeCase
 {
     const char* name;
@@ -153,6 +156,7 @@ struct FadeCase
     NoiseParameters before, after;
     bool fadesIn; // else it fades out
 };
+} // namespace
 
 class NoiseSectionFade : public testing::TestWithParam<FadeCase> {};
 } // namespace
