@@ -45,6 +45,35 @@ build() {
 
 artefacts="$build_dir/Vorn_artefacts/Release"
 
+# Starts the given number of virtual displays (1920 x 1080, 24 bits) for the test run, on free
+# display numbers, and lists them for CTest as the resource "displays" (ids d<number>); a test
+# that needs a display is given one for its run (tests/editor/XDisplayForTests.cpp). The displays
+# end with this script.
+start_test_displays() {
+    local count="$1" spec="$2" ids=()
+    display_dir="$(mktemp -d)"
+    trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$display_dir"' EXIT
+
+    for ((i = 0; i < count; i++)); do
+        Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$display_dir/$i" 2>/dev/null &
+    done
+
+    for ((i = 0; i < count; i++)); do
+        local waited=0
+        until [ -s "$display_dir/$i" ]; do
+            if (( waited++ > 600 )); then
+                echo "A virtual display did not start (Xvfb)." >&2
+                exit 1
+            fi
+            sleep 0.1
+        done
+        ids+=("{\"id\": \"d$(tr -dc 0-9 < "$display_dir/$i")\"}")
+    done
+
+    local IFS=,
+    printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "${ids[*]}" > "$spec"
+}
+
 case "$action" in
     run)
         install_missing
@@ -80,13 +109,13 @@ case "$action" in
             exit 2
         fi
         build
+        # Most tests wait on timers, windows and the X server rather than compute: twice as many run
+        # at a time as there are processors. The tests that open windows each get a virtual
+        # display of their own, so that they can run side by side (see start_test_displays).
+        jobs="${VORN_TEST_JOBS:-$(( 2 * $(nproc) ))}"
+        start_test_displays "$jobs" "$build_dir/test-displays.json"
         cd "$build_dir"
-        # Some tests create windows; without a display they get a virtual one.
-        if [ -n "${DISPLAY:-}" ]; then
-            ctest --output-on-failure -j "$(nproc)"
-        else
-            xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$(nproc)"
-        fi
+        ctest --output-on-failure -j "$jobs" --resource-spec-file test-displays.json
         ;;
     build)
         install_missing
