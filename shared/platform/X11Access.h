@@ -3,7 +3,7 @@
 // The framework declares its X11 window system and its dynamically loaded Xlib entry points only
 // for sources that ask for them before its first header is read. Include this header first.
 #if defined (JUCE_GUI_BASICS_H_INCLUDED) && ! JUCE_GUI_BASICS_INCLUDE_XHEADERS
- #error "Include X11Access.h before any framework header (and not through the precompiled ones: see cmake/VornJuce.cmake)"
+ #error "Include X11Access.h before any framework header"
 #endif
 
 #ifndef JUCE_GUI_BASICS_INCLUDE_XHEADERS
