@@ -152,4 +152,28 @@ unsigned long XScreen::focusedWindow()
     XGetInputFocus (asDisplay (display), &focus, &revertTo);
     return focus == PointerRoot ? 0 : (unsigned long) focus;
 }
+
+bool XScreen::isKeyboardFocusWithin (unsigned long window)
+{
+    auto* d = asDisplay (display);
+
+    for (auto w = (Window) focusedWindow(); w != 0 && d != nullptr;)
+    {
+        if (w == (Window) window)
+            return true;
+
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (d, w, &root, &parent, &children, &numChildren) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        w = parent == root ? 0 : parent;
+    }
+
+    return false;
+}
 } // namespace vorn::test

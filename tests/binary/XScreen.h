@@ -36,6 +36,9 @@ public:
     /** The window that has the keyboard focus (none: 0). */
     unsigned long focusedWindow();
 
+    /** Whether the window that has the keyboard focus is this one or lies inside it. */
+    bool isKeyboardFocusWithin (unsigned long window);
+
 private:
     void* display = nullptr;
 
