@@ -1109,8 +1109,13 @@ TEST_F (ShippedVst3InAHostWindow, TakesTheKeysTheHostHandsItWhileAValueBoxIsOpen
 
     const auto dryId = idOf ("dry");
     const auto origin = window->getScreenBounds().getPosition();
-    const auto showsTheEditor = [&] { return screen.grab ({ origin.x, origin.y, 1050, 457 }).getPixelAt (250, 10) == headerGrey; };
+    const auto size = viewSize();
+    const auto showsTheEditor = [&] { return screen.grab ({ origin.x, origin.y, size.x, size.y }).getPixelAt (size.x / 4, 10) == headerGrey; };
     vorn::test::pumpMessageLoopUntil (showsTheEditor, "the editor in the host's window");
+
+    // An earlier corner drag in this process may have left the editor at another size than the
+    // default; the layout follows the size.
+    const juce::Point<int> dryValueHere { dryValue.x * size.x / 1050, dryValue.y * size.y / 457 };
 
     const auto hand = [&] (HostKey key)
     {
@@ -1124,8 +1129,8 @@ TEST_F (ShippedVst3InAHostWindow, TakesTheKeysTheHostHandsItWhileAValueBoxIsOpen
     EXPECT_EQ (hand ({ 0, returnKey }).first, Steinberg::kResultFalse);
 
     // The click opens the box; the editor's window then has the keyboard.
-    const auto valueBox = juce::Rectangle<int> (dryValue.x - 30, dryValue.y - 10, 60, 20) + origin;
-    screen.moveMouseTo (origin + dryValue);
+    const auto valueBox = juce::Rectangle<int> (dryValueHere.x - 20, dryValueHere.y - 6, 40, 12) + origin;
+    screen.moveMouseTo (origin + dryValueHere);
     vorn::test::pumpMessageLoop (50);
     const auto closedBox = screen.grab (valueBox);
     screen.pressLeftButton();
