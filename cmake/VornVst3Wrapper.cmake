@@ -11,6 +11,9 @@
 #   - a host that turns a text into a value (getParamValueByString) is refused a text from which
 #     no number can be read ("abc", "", "-", "Hz"), instead of being given the current value;
 #     switches and choices read every text as before;
+#   - keys that the host hands the view (onKeyDown, onKeyUp) reach the part of the editor that has
+#     the keyboard focus, an open value box, as typed keys do; a key that no part of the editor
+#     takes is refused, so that the host's shortcuts still work (the framework refused them all);
 #   - the copy names the module's own headers from the modules folder, as it lies outside it.
 # The patch is applied without fuzz: if the framework's text has changed, configuring stops here.
 #

@@ -7,6 +7,7 @@
 
 #include "shared/editor/ComponentIgnoringRightButton.h"
 #include "shared/editor/DrawableButtonImages.h"
+#include "shared/editor/KeepFromKeyboardFocus.h"
 
 #include "IconData.h"
 
@@ -475,6 +476,7 @@ void MainComponent::rebuildAndAddToggleButtons()
         auto button = std::make_unique<juce::DrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
         const auto icon = loadIcon (data, size);
         setIconButtonImages (button.get(), icon, track, icon, thumb, over, overOn);
+        pluginCore::keepFromKeyboardFocus (*button);
         return button;
     };
 

@@ -1259,6 +1259,19 @@ juce::Slider* VornLookAndFeel::SliderLabelComp::findSlider() const
     return findParentComponentOfClass<juce::Slider>();
 }
 
+void VornLookAndFeel::SliderLabelComp::focusGained (FocusChangeType cause)
+{
+    // The Tab key opens the box.
+    juce::Label::focusGained (cause);
+
+    // The focus that a click, a closing text field or the window's return gives the box goes on to
+    // its open text field, or nowhere.
+    if (auto* field = getCurrentTextEditor())
+        field->grabKeyboardFocus();
+    else
+        giveAwayKeyboardFocus();
+}
+
 void VornLookAndFeel::SliderLabelComp::mouseEnter (const juce::MouseEvent&)
 {
     // The knob's hover look follows the mouse over its value too.

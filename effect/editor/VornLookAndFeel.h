@@ -14,13 +14,21 @@ class VornLookAndFeel : public pluginCore::LookAndFeel
 {
 public:
     /** The value box of a slider. Over a knob it passes the mouse on to the knob, so dragging or
-        scrolling the number turns the knob, while a click without a drag edits the value in place. */
+        scrolling the number turns the knob, while a click without a drag edits the value in place.
+
+        The box holds the keyboard focus only through its open text field. A host window that takes
+        the keyboard at each click and gives it back afterwards (Qtractor's, jalv's, Ardour's under
+        a window manager that focuses the clicked top-level window) makes the framework hand the
+        focus back to whatever held it before the click; a box that kept the focus after its value
+        was typed would take it then from the text field of the box clicked next, which would get no
+        keys. */
     class SliderLabelComp : public juce::Label
     {
     public:
         SliderLabelComp();
         ~SliderLabelComp() override;
 
+        void focusGained (FocusChangeType cause) override;
         void mouseEnter (const juce::MouseEvent& e) override;
         void mouseExit (const juce::MouseEvent& e) override;
         void mouseDown (const juce::MouseEvent& e) override;

@@ -1,10 +1,13 @@
 #include "shared/editor/AnimatedTextButton.h"
 
+#include "shared/editor/KeepFromKeyboardFocus.h"
+
 namespace bv::pluginCore
 {
 AnimatedTextButton::AnimatedTextButton (const juce::String& buttonText)
     : AnimatedComponent<ComponentIgnoringRightButton<juce::TextButton>> (buttonText)
 {
+    keepFromKeyboardFocus (*this);
 }
 
 AnimatedTextButton::~AnimatedTextButton() = default;

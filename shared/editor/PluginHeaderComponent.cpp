@@ -1,6 +1,7 @@
 #include "shared/editor/PluginHeaderComponent.h"
 
 #include "shared/editor/DrawableButtonImages.h"
+#include "shared/editor/KeepFromKeyboardFocus.h"
 #include "shared/editor/LibraryIcons.h"
 
 namespace bv::pluginCore
@@ -36,6 +37,7 @@ PluginHeaderComponent::PluginHeaderComponent (PresetsManager& presetsManager, ju
     for (auto* b : { &undoButton, &redoButton, &rightIconButton, &logoButton })
     {
         b->setTriggeredOnMouseDown (true);
+        keepFromKeyboardFocus (*b);
         addAndMakeVisible (b);
     }
 

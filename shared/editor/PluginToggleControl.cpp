@@ -1,5 +1,6 @@
 #include "shared/editor/PluginToggleControl.h"
 
+#include "shared/editor/KeepFromKeyboardFocus.h"
 #include "shared/processor/PluginProcessor.h"
 
 namespace bv::pluginCore
@@ -14,6 +15,7 @@ PluginToggleControl::PluginToggleControl (PluginProcessor& processor, const juce
     button->addListener (this);
     button->setTriggeredOnMouseDown (true);
     button->setClickingTogglesState (true);
+    keepFromKeyboardFocus (*button);
     addAndMakeVisible (*button);
 
     // Sets the button from the parameter at once; a state that changes then sets the tooltip too.

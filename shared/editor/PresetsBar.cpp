@@ -1,6 +1,7 @@
 #include "shared/editor/PresetsBar.h"
 
 #include "shared/editor/DrawableButtonImages.h"
+#include "shared/editor/KeepFromKeyboardFocus.h"
 #include "shared/editor/LibraryIcons.h"
 
 #include "shared/platform/DesktopLauncher.h"
@@ -25,6 +26,7 @@ PresetsBar::PresetsBar (PresetsManager& manager)
                      static_cast<juce::Button*> (&nameButton) })
     {
         b->addListener (this);
+        keepFromKeyboardFocus (*b);
         addAndMakeVisible (b);
     }
 
@@ -136,6 +138,13 @@ void PresetsBar::buttonClicked (juce::Button* button)
 void PresetsBar::showPresetsMenu()
 {
     rebuildPresetsMenu();
+
+    // The framework closes a menu at once unless the process counts as the one in front, which on
+    // Linux means that one of its windows had the keyboard last. The name button takes no keyboard
+    // focus, so the click gives the keyboard to the editor's window itself, where the menu's own
+    // keys (arrows, Return, Escape) then arrive.
+    if (auto* peer = getPeer())
+        peer->grabFocus();
 
     auto options = juce::PopupMenu::Options()
                        .withTargetComponent (&nameButton)

@@ -2,7 +2,8 @@
 // that keeps its window at least at the size it opened with (Qtractor), and one whose user makes
 // the window larger at another ratio. The editor keeps its 2.3 ratio and the rest of the host's
 // window shows the editor's own background colour, to the window's edges; none of the host's own
-// background may show. The screen is read back; the pointer moves through the X server.
+// background may show. The screen is read back; the pointer moves through the X server. And the
+// editor in a host window that takes the keyboard at every click, with values typed into it.
 #include "Lv2SavedState.h"
 #include "Lv2TestHost.h"
 #include "Lv2UiTestHost.h"
@@ -14,7 +15,11 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <X11/keysym.h>
+
 #include <chrono>
+#include <cmath>
+#include <optional>
 
 namespace
 {
@@ -211,5 +216,98 @@ TEST_F (Lv2EditorWindow, TheRestOfAHostWindowAtAnotherRatioShowsTheEditorsBackgr
         EXPECT_EQ (unpainted.outsideTheEditor, 0) << "the band is not the editor's background";
         EXPECT_EQ (shot.getPixelAt (250, 10), headerGrey);
     }
+}
+
+// Typing values into the editor in a host window that takes the keyboard at every click into the
+// editor, before the editor sees the click, as Qtractor's window does under openbox: the editor's
+// window loses the keyboard focus to the host's, gets the press, and takes the focus back. The
+// framework then hands its focus back to whatever part of the editor held it before the click.
+// Clicks and keys go through the X server; the values are asked of the plug-in as a host asks.
+class Lv2EditorKeys : public Lv2EditorWindow
+{
+protected:
+    void SetUp() override
+    {
+        Lv2EditorWindow::SetUp();
+
+        if (! HasFatalFailure())
+            ui->takeKeyboardAtEachClick();
+    }
+
+    /** Lets the UI run until the condition holds, for at most a minute; whether it did. */
+    template <typename Condition>
+    bool runUntil (Condition&& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+
+            ui->idleFor (20);
+        }
+
+        return true;
+    }
+
+    /** A click at a point of the editor, given where it lies at the editor's default size; an
+        earlier corner drag in this process may have left the editor at another size, and the
+        layout follows the size. The host's window takes the keyboard at the press; the click is
+        over once the editor's window has taken it back (as any click into it does). */
+    void clickAt (juce::Point<int> atDefaultSize)
+    {
+        const auto clicksBefore = ui->clicksTaken();
+        const auto inEditor = juce::Point<int> (atDefaultSize.x * opening.width / 1050, atDefaultSize.y * opening.height / 457);
+        screen.moveMouseTo ({ ui->x() + inEditor.x, ui->y() + inEditor.y });
+        ui->idleFor (20);
+        screen.pressLeftButton();
+        screen.releaseLeftButton();
+        ASSERT_TRUE (runUntil ([&] { return ui->clicksTaken() > clicksBefore && screen.focusedWindow() == ui->uiWindow(); }))
+            << "the editor's window never took the keyboard back";
+    }
+
+    /** A value the plug-in reports to a host that asks for it, in the parameter's own units. */
+    std::optional<float> valueOf (const char* id)
+    {
+        const auto property = host.pluginUri() + ":" + id;
+        const auto reports = instance->run ({}, { Lv2TestHost::PatchGet { property, {} } });
+        const auto found = reports.values.find (property);
+        return found != reports.values.end() ? std::optional<float> (found->second) : std::nullopt;
+    }
+
+    /** Clicks a value, types a text and Return, and waits until the plug-in has the value. */
+    ::testing::AssertionResult typeInto (juce::Point<int> value, const char* text, const char* id, float expected)
+    {
+        clickAt (value);
+        screen.typeText (text);
+        screen.pressKey (XK_Return);
+
+        std::optional<float> reported;
+
+        if (runUntil ([&] { reported = valueOf (id); return reported.has_value() && std::abs (*reported - expected) < 1.0e-3f; }))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "typed \"" << text << "\" into " << id << ", which stays at "
+                                             << (reported.has_value() ? juce::String (*reported) : juce::String ("?"));
+    }
+};
+
+// Where the product's layout puts things in an editor of the default size, 1050 x 457: the values
+// of the Drive and Low Cut knobs in the middle of their dials, and the Size slider's caption.
+const juce::Point<int> driveValue { 481, 318 }, lowCutValue { 605, 318 }, sizeCaption { 584, 104 };
+
+// The first value typed gets its keys; so does every one after a click elsewhere in the editor (a
+// slider's caption), and after a click on another value.
+TEST_F (Lv2EditorKeys, EveryValueBoxGetsItsKeysAfterClicksElsewhere)
+{
+    EXPECT_TRUE (typeInto (driveValue, "55", "drive", 55.0f));
+
+    clickAt (sizeCaption);
+    EXPECT_TRUE (typeInto (driveValue, "30", "drive", 30.0f));
+
+    clickAt (sizeCaption);
+    EXPECT_TRUE (typeInto (lowCutValue, "250", "lowCut", 250.0f));
+    EXPECT_TRUE (typeInto (driveValue, "70", "drive", 70.0f));
 }
 } // namespace

@@ -128,6 +128,8 @@ void Lv2UiTestHost::idleFor (int milliseconds)
 
     do
     {
+        handleHostEvents();
+
         if (idleInterface != nullptr)
             idleInterface->idle (uiHandle);
 
@@ -147,6 +149,42 @@ void Lv2UiTestHost::resizeWindow (Size newSize)
         XResizeWindow (asDisplay (display), (Window) reinterpret_cast<uintptr_t> (uiWidget), (unsigned int) newSize.width,
                        (unsigned int) newSize.height);
         XSync (asDisplay (display), False);
+    }
+}
+
+void Lv2UiTestHost::takeKeyboardAtEachClick()
+{
+    if (display == nullptr || takesKeyboardAtClicks)
+        return;
+
+    // A press anywhere in the window reaches the host first and holds the pointer until the host
+    // lets it go on to the window below the pointer, as a window manager's click-to-focus grab does.
+    takesKeyboardAtClicks = true;
+    XGrabButton (asDisplay (display), AnyButton, AnyModifier, window, False, ButtonPressMask, GrabModeSync, GrabModeAsync,
+                 None, None);
+    XSync (asDisplay (display), False);
+}
+
+void Lv2UiTestHost::handleHostEvents()
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+
+    while (XPending (d) > 0)
+    {
+        XEvent event {};
+        XNextEvent (d, &event);
+
+        if (event.type == ButtonPress && takesKeyboardAtClicks)
+        {
+            // The host's window takes the keyboard, and the press goes on to the UI.
+            XSetInputFocus (d, window, RevertToParent, event.xbutton.time);
+            XAllowEvents (d, ReplayPointer, event.xbutton.time);
+            XSync (d, False);
+            ++numClicksTaken;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <lv2/ui/ui.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace vorn::test
@@ -54,15 +55,31 @@ public:
         (as suil does), without telling the UI through its resize interface. */
     void resizeWindow (Size newSize);
 
+    /** From now on the host's window takes the keyboard focus at every click into the UI, before
+        the UI sees the click, as Qtractor's window does under a window manager that focuses the
+        window clicked (openbox): the UI's window loses the focus to the host's, then gets the
+        press, and may take the focus back. */
+    void takeKeyboardAtEachClick();
+
+    /** The clicks at which the host's window took the keyboard so far. */
+    int clicksTaken() const noexcept { return numClicksTaken; }
+
+    /** The X window of the UI, which the host's window holds. */
+    unsigned long uiWindow() const noexcept { return (unsigned long) reinterpret_cast<uintptr_t> (uiWidget); }
+    unsigned long hostWindow() const noexcept { return window; }
+
 private:
     static int resizeRequested (LV2UI_Feature_Handle handle, int width, int height);
     void setWindowSize (Size newSize);
+    void handleHostEvents();
 
     void* display = nullptr;
     unsigned long window = 0;
     int windowX = 0, windowY = 0;
     Size size { 1, 1 };
     std::vector<Size> requested;
+    bool takesKeyboardAtClicks = false;
+    int numClicksTaken = 0;
 
     void* library = nullptr;
     const LV2UI_Descriptor* descriptor = nullptr;

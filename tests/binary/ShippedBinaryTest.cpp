@@ -1085,6 +1085,90 @@ TEST_F (ShippedVst3InAHostWindow, KeepsItsRatioInWhateverSizeTheHostGivesItsView
     }
 }
 
+// Where the product's layout puts Dry's value, under its fader, in an editor of the default size.
+const juce::Point<int> dryValue { 865, 386 };
+
+/** A key as a host hands it to the view: its character, the SDK's virtual key code for a key that
+    has none (Return is 4), and no modifier. */
+struct HostKey
+{
+    Steinberg::char16 character;
+    Steinberg::int16 virtualCode;
+};
+
+constexpr Steinberg::int16 returnKey = 4;
+
+// A host that keeps the keyboard for its own window hands the view the keys typed while it is in
+// front (onKeyDown, onKeyUp). Typed after a click on Dry's value, they go into the value box that
+// the click opened, and Return sets the value. A key that no part of the editor takes is refused,
+// so that the host's own shortcut for it still works.
+TEST_F (ShippedVst3InAHostWindow, TakesTheKeysTheHostHandsItWhileAValueBoxIsOpen)
+{
+    vorn::test::XScreen screen;
+    ASSERT_TRUE (screen.isAvailable()) << "no X display with the test extension";
+
+    const auto dryId = idOf ("dry");
+    const auto origin = window->getScreenBounds().getPosition();
+    const auto size = viewSize();
+    const auto showsTheEditor = [&] { return screen.grab ({ origin.x, origin.y, size.x, size.y }).getPixelAt (size.x / 4, 10) == headerGrey; };
+    vorn::test::pumpMessageLoopUntil (showsTheEditor, "the editor in the host's window");
+
+    // An earlier corner drag in this process may have left the editor at another size than the
+    // default; the layout follows the size.
+    const juce::Point<int> dryValueHere { dryValue.x * size.x / 1050, dryValue.y * size.y / 457 };
+
+    const auto hand = [&] (HostKey key)
+    {
+        const auto down = view->onKeyDown (key.character, key.virtualCode, 0);
+        const auto up = view->onKeyUp (key.character, key.virtualCode, 0);
+        return std::make_pair (down, up);
+    };
+
+    // Nothing of the editor is waiting for keys yet.
+    EXPECT_EQ (hand ({ 'x', 0 }).first, Steinberg::kResultFalse);
+    EXPECT_EQ (hand ({ 0, returnKey }).first, Steinberg::kResultFalse);
+
+    // The click opens the box; the editor's window then has the keyboard.
+    const auto valueBox = juce::Rectangle<int> (dryValueHere.x - 20, dryValueHere.y - 6, 40, 12) + origin;
+    screen.moveMouseTo (origin + dryValueHere);
+    vorn::test::pumpMessageLoop (50);
+    const auto closedBox = screen.grab (valueBox);
+    screen.pressLeftButton();
+    screen.releaseLeftButton();
+    const auto looksOpen = [&]
+    {
+        const auto shot = screen.grab (valueBox);
+
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                if (shot.getPixelAt (x, y) != closedBox.getPixelAt (x, y))
+                    return true;
+
+        return false;
+    };
+    vorn::test::pumpMessageLoopUntil ([&] { return screen.isKeyboardFocusWithin (window->getNativeWindow()) && looksOpen(); },
+                                      "the value box opened by the click");
+
+    for (const auto key : { HostKey { '-', 0 }, HostKey { '3', 0 }, HostKey { '0', 0 }, HostKey { 0, returnKey } })
+    {
+        SCOPED_TRACE (key.character != 0 ? juce::String::charToString ((juce::juce_wchar) key.character) : juce::String ("Return"));
+        const auto [down, up] = hand (key);
+        ASSERT_EQ (down, Steinberg::kResultTrue) << "the view refused a key typed into its open value box";
+        EXPECT_EQ (up, Steinberg::kResultTrue);
+    }
+
+    vorn::test::pumpMessageLoopUntil ([&] { return std::abs ((*controller)->getParamNormalized (dryId) - 30.0 / 72.0) < 1.0e-4; },
+                                      "Dry at -30 dB");
+
+    // The box has closed: keys are the host's again.
+    EXPECT_EQ (hand ({ '5', 0 }).first, Steinberg::kResultFalse);
+    EXPECT_EQ (hand ({ ' ', 7 }).first, Steinberg::kResultFalse);
+    EXPECT_NEAR ((*controller)->getParamNormalized (dryId), 30.0 / 72.0, 1.0e-4);
+
+    screen.moveMouseTo ({ 1900, 1060 });
+    vorn::test::pumpMessageLoop (50);
+}
+
 /** A text as the VST3 interfaces carry it. */
 std::u16string toVst3Text (const juce::String& text)
 {

@@ -2,6 +2,7 @@
 
 #include "RawVst3Controller.h"
 
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
 
     /** The window's area on the screen. */
     juce::Rectangle<int> getScreenBounds() const { return window.getScreenBounds(); }
+
+    /** The window's X window, which the view's own window is a child of. */
+    unsigned long getNativeWindow() const { return (unsigned long) reinterpret_cast<uintptr_t> (window.getWindowHandle()); }
 
     /** The sizes the view asked for through resizeView, oldest first. */
     std::vector<juce::Point<int>> resizeRequests;

@@ -1,7 +1,9 @@
 #include "XScreen.h"
 
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 namespace vorn::test
@@ -88,5 +90,90 @@ void XScreen::releaseLeftButton()
 
     XTestFakeButtonEvent (asDisplay (display), 1, False, CurrentTime);
     XSync (asDisplay (display), False);
+}
+
+namespace
+{
+    void fakeKey (::Display* d, KeyCode key, bool shifted)
+    {
+        const auto shift = XKeysymToKeycode (d, XK_Shift_L);
+
+        if (shifted)
+            XTestFakeKeyEvent (d, shift, True, CurrentTime);
+
+        XTestFakeKeyEvent (d, key, True, CurrentTime);
+        XTestFakeKeyEvent (d, key, False, CurrentTime);
+
+        if (shifted)
+            XTestFakeKeyEvent (d, shift, False, CurrentTime);
+
+        XSync (d, False);
+    }
+} // namespace
+
+void XScreen::typeText (const juce::String& text)
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+
+    for (const auto character : text)
+    {
+        // Latin-1 characters are their own key symbols.
+        const auto symbol = (KeySym) character;
+        const auto key = XKeysymToKeycode (d, symbol);
+
+        if (key == 0)
+            continue;
+
+        fakeKey (d, key, XkbKeycodeToKeysym (d, key, 0, 0) != symbol);
+    }
+}
+
+void XScreen::pressKey (unsigned long keySymbol)
+{
+    if (display == nullptr)
+        return;
+
+    auto* d = asDisplay (display);
+
+    if (const auto key = XKeysymToKeycode (d, (KeySym) keySymbol); key != 0)
+        fakeKey (d, key, false);
+}
+
+unsigned long XScreen::focusedWindow()
+{
+    if (display == nullptr)
+        return 0;
+
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus (asDisplay (display), &focus, &revertTo);
+    return focus == PointerRoot ? 0 : (unsigned long) focus;
+}
+
+bool XScreen::isKeyboardFocusWithin (unsigned long window)
+{
+    auto* d = asDisplay (display);
+
+    for (auto w = (Window) focusedWindow(); w != 0 && d != nullptr;)
+    {
+        if (w == (Window) window)
+            return true;
+
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int numChildren = 0;
+
+        if (XQueryTree (d, w, &root, &parent, &children, &numChildren) == 0)
+            return false;
+
+        if (children != nullptr)
+            XFree (children);
+
+        w = parent == root ? 0 : parent;
+    }
+
+    return false;
 }
 } // namespace vorn::test

@@ -25,6 +25,20 @@ public:
     void pressLeftButton();
     void releaseLeftButton();
 
+    /** Types a text on the keyboard, one key (with Shift where the character needs it) per
+        character; the window with the keyboard focus gets it. Characters the keyboard map has no
+        key for are left out. */
+    void typeText (const juce::String& text);
+
+    /** Presses and releases one key, named by its X key symbol (XK_Return, XK_Escape, ...). */
+    void pressKey (unsigned long keySymbol);
+
+    /** The window that has the keyboard focus (none: 0). */
+    unsigned long focusedWindow();
+
+    /** Whether the window that has the keyboard focus is this one or lies inside it. */
+    bool isKeyboardFocusWithin (unsigned long window);
+
 private:
     void* display = nullptr;
 
