@@ -187,6 +187,8 @@ TEST (FilterStage, ResonanceRaisesAPeakBelowTheHighCut)
 }
 
 //==============================================================================
+namespace
+{
 struct FadeCase
 {
     const char* name;
@@ -195,6 +197,7 @@ struct FadeCase
 };
 
 class FilterStageSwitch : public testing::TestWithParam<FadeCase> {};
+} // namespace
 
 // A signal that the filter removes completely once settled (DC for the Low Cut, a tone at Nyquist
 // for the High Cut) shows the mixer's share directly: switching the filter off must bring the signal

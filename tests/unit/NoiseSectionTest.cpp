@@ -144,7 +144,6 @@ bool allZero (const juce::AudioBuffer<float>& buffer)
 
     return true;
 }
-} // namespace
 
 //==============================================================================
 struct FadeCase
@@ -156,6 +155,7 @@ struct FadeCase
 };
 
 class NoiseSectionFade : public testing::TestWithParam<FadeCase> {};
+} // namespace
 
 // A change of mode, switch or level glides linearly over 10 ms. Measured against a section that
 // plays the audible side all along: in short windows, the faded noise is the steady noise times
