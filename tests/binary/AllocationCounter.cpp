@@ -127,6 +127,18 @@ VORN_EXPORTED void free (void* pointer)
 }
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The dynamic loader keeps a list of a loaded library's dependencies for as long as it is loaded,
+// in a block from the entry points above. The leak checker leaves the loader's own blocks alone
+// when it finds the loader calling the allocator; through these entry points it finds them
+// calling, unless the compiler turned the hand-over into a jump (which an unoptimised build does
+// not), and then every library loaded showed as a leak.
+extern "C" VORN_EXPORTED const char* __lsan_default_suppressions()
+{
+    return "leak:_dl_map_object_deps\n";
+}
+#endif
+
 // operator new and delete, so that a module's calls are seen even where its C++ runtime would not
 // pass through malloc.
 VORN_EXPORTED void* operator new (std::size_t n)
