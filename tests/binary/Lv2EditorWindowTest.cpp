@@ -85,11 +85,12 @@ protected:
         return screen.grab ({ ui->x(), ui->y(), size.width, size.height });
     }
 
-    /** Lets the UI run until the condition holds, for at most ten seconds. */
+    /** Lets the UI run until the condition holds, for at most a minute (a slow machine under the
+        sanitizers). */
     template <typename Condition>
     void waitUntil (Condition&& condition)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (10);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
 
         while (! condition() && std::chrono::steady_clock::now() < deadline)
             ui->idleFor (30);

@@ -412,14 +412,11 @@ juce::Point<int> editorSizeInState (Format format, juce::AudioPluginInstance& in
     return {};
 }
 
-/** Pumps the message loop until the condition holds, for at most ten seconds. */
+/** Pumps the message loop until the condition holds. */
 template <typename Condition>
-void waitUntil (Condition&& condition)
+void waitUntil (Condition&& condition, const char* what)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-
-    while (! condition() && juce::Time::getMillisecondCounter() < deadline)
-        vorn::test::pumpMessageLoop (30);
+    vorn::test::pumpMessageLoopUntil (std::forward<Condition> (condition), what);
 }
 
 juce::Point<int> sizeOf (const juce::Component& component)
@@ -427,9 +424,17 @@ juce::Point<int> sizeOf (const juce::Component& component)
     return { component.getWidth(), component.getHeight() };
 }
 
+/** Whether the host's window and the plug-in's editor agree on the editor's size. */
+bool sizesAgree (Format format, juce::AudioPluginInstance& instance, const juce::Component& editor)
+{
+    const auto inState = editorSizeInState (format, instance);
+    return inState.x > 0 && inState.y > 0 && sizeOf (editor) == inState;
+}
+
 /** Opens the plug-in's editor the way a host does: asks for it, puts it in a window of its own and
-    lets the message loop run so the plug-in's own window comes up inside. */
-std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
+    lets the message loop run until the plug-in's own window has come up inside at the size the
+    host's window took. */
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (Format format, juce::AudioPluginInstance& instance)
 {
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
 
@@ -438,21 +443,23 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
         editor->setTopLeftPosition (60, 60);
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
-        vorn::test::pumpMessageLoop (300);
+        waitUntil ([&] { return sizesAgree (format, instance, *editor); }, "the plug-in's editor to open at its size");
     }
 
     return editor;
 }
 
-void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+void closeEditor (Format format, juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
 {
     // The framework's LV2 host embeds the plug-in's window through an X embedding component, which
     // answers each resize of that window with a callback posted to the message loop, holding a
-    // plain pointer to itself: let those run before the window and the component go.
-    vorn::test::pumpMessageLoop (200);
+    // plain pointer to itself: let those run before the window and the component go, once the
+    // plug-in's window has stopped changing size.
+    waitUntil ([&] { return sizesAgree (format, instance, *editor); }, "the plug-in's editor to settle at its size");
+    vorn::test::handlePostedMessages();
     editor->removeFromDesktop();
     editor.reset();
-    vorn::test::pumpMessageLoop (100);
+    vorn::test::handlePostedMessages();
     EXPECT_EQ (instance.getActiveEditor(), nullptr);
 }
 
@@ -462,7 +469,7 @@ TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
 {
     ASSERT_TRUE (instance->hasEditor());
 
-    auto editor = openEditor (*instance);
+    auto editor = openEditor (GetParam(), *instance);
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1050);
     EXPECT_EQ (editor->getHeight(), 457);
@@ -470,7 +477,8 @@ TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
 
     // The host makes the window wider than the ratio allows; the editor keeps its ratio.
     editor->setSize (1400, 520);
-    vorn::test::pumpMessageLoop (300);
+    waitUntil ([&] { return editorSizeInState (GetParam(), *instance) != juce::Point<int> (1050, 457); },
+               "the editor to follow the host's resize");
 
     const auto remembered = editorSizeInState (GetParam(), *instance);
     ASSERT_GT (remembered.y, 0);
@@ -479,21 +487,21 @@ TEST_P (ShippedBinary, EditorOpensAtItsDefaultSizeKeepsItsRatioAndCloses)
 
     // The host's window takes the editor's size too: a VST3 host asks the plug-in to adjust the
     // size, an LV2 one that sizes the UI through its resize interface is told the size it took.
-    waitUntil ([&] { return sizeOf (*editor) == remembered; });
+    waitUntil ([&] { return sizeOf (*editor) == remembered; }, "the host's window to take the editor's size");
     EXPECT_NEAR ((double) editor->getWidth() / editor->getHeight(), 2.3, 0.01);
     EXPECT_EQ (sizeOf (*editor), remembered);
 
-    closeEditor (*instance, editor);
+    closeEditor (GetParam(), *instance, editor);
 
     // Reopened, it comes back at the size it had.
-    editor = openEditor (*instance);
+    editor = openEditor (GetParam(), *instance);
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editorSizeInState (GetParam(), *instance), remembered);
-    closeEditor (*instance, editor);
+    closeEditor (GetParam(), *instance, editor);
 
     // The instance goes after its editor without trouble.
     instance.reset();
-    vorn::test::pumpMessageLoop (50);
+    vorn::test::handlePostedMessages();
 }
 
 int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
@@ -543,7 +551,7 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
     ASSERT_EQ (drive->getValue(), 0.0f);
 
     instance->prepareToPlay (sampleRate, blockSize);
-    auto editor = openEditor (*instance);
+    auto editor = openEditor (GetParam(), *instance);
     ASSERT_NE (editor, nullptr);
     ASSERT_EQ (editor->getWidth(), 1050);
     ASSERT_EQ (editor->getHeight(), 457);
@@ -557,7 +565,7 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
     };
 
     juce::Image before;
-    waitUntil ([&] { before = screen.grab (window); return showsTheProduct (before); });
+    waitUntil ([&] { before = screen.grab (window); return showsTheProduct (before); }, "the window to show the product");
     ASSERT_TRUE (before.isValid());
     vorn::test::savePngIfAsked (before, "shipped-" + formatName (GetParam()) + "-editor");
 
@@ -568,37 +576,39 @@ TEST_P (ShippedBinary, EditorShowsTheProductAndItsKnobMovesTheHostsParameter)
     EXPECT_GT (countNear (before, highCutDial, pink, 10), 300);
     const auto drivePinkBefore = countNear (before, driveDial, pink, 10);
 
-    // Pressed inside the dial, beside its value, and dragged up 60 pixels.
+    // Pressed inside the dial, beside its value, and dragged up 60 pixels. The window system
+    // hands the plug-in the steps in order; the host's loop gets its turn between them.
     const auto start = origin + driveDial.getCentre() + juce::Point<int> (-36, -12);
     screen.moveMouseTo (start);
-    vorn::test::pumpMessageLoop (50);
+    vorn::test::handlePostedMessages();
     screen.pressLeftButton();
-    vorn::test::pumpMessageLoop (50);
+    vorn::test::handlePostedMessages();
 
     for (int step = 1; step <= 6; ++step)
     {
         screen.moveMouseTo (start - juce::Point<int> (0, 10 * step));
-        vorn::test::pumpMessageLoop (30);
+        vorn::test::handlePostedMessages();
     }
 
     screen.releaseLeftButton();
 
     // Some formats hand the editor's changes to the host from the process call, so the host's
     // audio callback keeps running meanwhile.
-    waitUntil ([&] { keepProcessing (*instance, 2); return drive->getValue() > 0.2f; });
+    waitUntil ([&] { keepProcessing (*instance, 2); return drive->getValue() > 0.2f; }, "the host to see the knob move");
 
     EXPECT_GT (drive->getValue(), 0.2f) << "the host sees the knob's new value";
     EXPECT_LT (drive->getValue(), 0.8f);
 
     juce::Image after;
-    waitUntil ([&] { after = screen.grab (window); return countNear (after, driveDial, pink, 10) > drivePinkBefore + 200; });
+    waitUntil ([&] { after = screen.grab (window); return countNear (after, driveDial, pink, 10) > drivePinkBefore + 200; },
+               "the dial to show the new value");
     vorn::test::savePngIfAsked (after, "shipped-" + formatName (GetParam()) + "-editor-after-drag");
     EXPECT_GT (countNear (after, driveDial, pink, 10), drivePinkBefore + 200) << "the dial shows it";
 
     // The pointer leaves the window before it closes.
     screen.moveMouseTo ({ 1900, 1060 });
-    vorn::test::pumpMessageLoop (50);
-    closeEditor (*instance, editor);
+    vorn::test::handlePostedMessages();
+    closeEditor (GetParam(), *instance, editor);
     instance->releaseResources();
 }
 
@@ -621,7 +631,7 @@ TEST_P (ShippedBinary, EditorTakesTheLargestSizeThatFitsTheHostsWindow)
         { 300, 150, 460, 200 },   // smaller than the smallest size
     };
 
-    auto editor = openEditor (*instance);
+    auto editor = openEditor (GetParam(), *instance);
     ASSERT_NE (editor, nullptr);
 
     for (const auto& forced : sizes)
@@ -629,7 +639,7 @@ TEST_P (ShippedBinary, EditorTakesTheLargestSizeThatFitsTheHostsWindow)
         SCOPED_TRACE (juce::String (forced.width) + " x " + juce::String (forced.height));
 
         editor->setSize (forced.width, forced.height);
-        waitUntil ([&] { return sizeOf (*editor) == editorSizeInState (GetParam(), *instance); });
+        waitUntil ([&] { return sizeOf (*editor) == editorSizeInState (GetParam(), *instance); }, "the host's window to take the editor's size");
 
         const auto taken = editorSizeInState (GetParam(), *instance);
         EXPECT_NEAR (taken.x, forced.expectedWidth, 1) << taken.toString();
@@ -645,7 +655,7 @@ TEST_P (ShippedBinary, EditorTakesTheLargestSizeThatFitsTheHostsWindow)
                                             << ", did not take the editor's size";
     }
 
-    closeEditor (*instance, editor);
+    closeEditor (GetParam(), *instance, editor);
 }
 
 // The user drags the editor's resize corner, smaller and then larger: each time the host's window
@@ -657,7 +667,7 @@ TEST_P (ShippedBinary, HostsWindowFollowsTheCornerBothWays)
 
     // Opens at the default size, or at the size an earlier drag in this process left as the
     // default: the drags below are relative.
-    auto editor = openEditor (*instance);
+    auto editor = openEditor (GetParam(), *instance);
     ASSERT_NE (editor, nullptr);
 
     const auto dragCornerBy = [&] (juce::Point<int> offset)
@@ -665,14 +675,14 @@ TEST_P (ShippedBinary, HostsWindowFollowsTheCornerBothWays)
         // Inside the corner resizer, a square of 5 % of the height at the bottom right.
         const auto corner = editor->getScreenPosition() + sizeOf (*editor) - juce::Point<int> (6, 6);
         screen.moveMouseTo (corner);
-        vorn::test::pumpMessageLoop (50);
+        vorn::test::handlePostedMessages();
         screen.pressLeftButton();
-        vorn::test::pumpMessageLoop (50);
+        vorn::test::handlePostedMessages();
 
         for (int step = 1; step <= 6; ++step)
         {
             screen.moveMouseTo (corner + offset * step / 6);
-            vorn::test::pumpMessageLoop (30);
+            vorn::test::handlePostedMessages();
         }
 
         screen.releaseLeftButton();
@@ -683,8 +693,12 @@ TEST_P (ShippedBinary, HostsWindowFollowsTheCornerBothWays)
         SCOPED_TRACE (offset.toString());
         const auto before = sizeOf (*editor);
 
+        // The plug-in takes the drag's steps one after the other: the window has followed the
+        // corner once it is where the drag ended and the plug-in says that size too.
         dragCornerBy (offset);
-        waitUntil ([&] { return sizeOf (*editor) != before && sizeOf (*editor) == editorSizeInState (GetParam(), *instance); });
+        waitUntil ([&] { return std::abs (sizeOf (*editor).x - (before.x + offset.x)) <= 3
+                                && sizeOf (*editor) == editorSizeInState (GetParam(), *instance); },
+                   "the host's window to follow the corner to where the drag ended");
 
         const auto after = sizeOf (*editor);
         EXPECT_EQ (after.x < before.x, offset.x < 0) << after.toString();
@@ -695,8 +709,8 @@ TEST_P (ShippedBinary, HostsWindowFollowsTheCornerBothWays)
 
     // The pointer leaves the window before it closes.
     screen.moveMouseTo ({ 1900, 1060 });
-    vorn::test::pumpMessageLoop (50);
-    closeEditor (*instance, editor);
+    vorn::test::handlePostedMessages();
+    closeEditor (GetParam(), *instance, editor);
 }
 
 // What a host sees of the audio thread: after the first block, the plug-in's process call, the
@@ -901,7 +915,7 @@ protected:
     {
         controller.reset();
         instance.reset();
-        vorn::test::pumpMessageLoop (50);
+        vorn::test::handlePostedMessages();
     }
 
     static Steinberg::Vst::ParamID idOf (const char* id)
@@ -935,7 +949,7 @@ protected:
 
         window = std::make_unique<vorn::test::Vst3HostWindow> (juce::Point<int> (60, 60));
         ASSERT_TRUE (window->attach (*view));
-        vorn::test::pumpMessageLoop (300);
+        vorn::test::handlePostedMessages();
     }
 
     void TearDown() override
@@ -943,7 +957,7 @@ protected:
         if (window != nullptr)
             window->detach();
 
-        vorn::test::pumpMessageLoop (100);
+        vorn::test::handlePostedMessages();
         window.reset();
 
         if (view != nullptr)
@@ -1043,7 +1057,7 @@ TEST_F (ShippedVst3InAHostWindow, KeepsItsRatioInWhateverSizeTheHostGivesItsView
         const juce::Point<int> expected { size.editorWidth, size.editorHeight };
 
         window->setSizeWithoutAsking (size.width, size.height);
-        waitUntil ([&] { return viewSize() == expected; });
+        waitUntil ([&] { return viewSize() == expected; }, "the view to take its size");
 
         EXPECT_EQ (viewSize(), expected) << "the editor took " << viewSize().toString();
         EXPECT_EQ (editorSizeInState (Format::vst3, *instance), expected);
@@ -1075,7 +1089,7 @@ TEST_F (ShippedVst3InAHostWindow, KeepsItsRatioInWhateverSizeTheHostGivesItsView
         waitUntil ([&] {
             shot = screen.grab (area);
             return shot.isValid() && showsWholeEditor (shot) && unpainted (shot) == 0 && inBandColour (shot) == bandArea;
-        });
+        }, "the host's window to show the editor and its band");
         ASSERT_TRUE (shot.isValid());
         vorn::test::savePngIfAsked (shot, "shipped-VST3-host-window-" + juce::String (size.width) + "x" + juce::String (size.height));
 
@@ -1284,6 +1298,12 @@ int hostOutlivesTheEditorsParents (const ComingAndGoing& order)
     std::map<Format, std::unique_ptr<juce::AudioPluginInstance>> instances;
     std::map<Format, std::unique_ptr<juce::AudioProcessorEditor>> editors;
 
+    // Each binary runs its own copy of the framework, with a connection to the X server of its
+    // own, whose requests and errors the host cannot look into: nothing tells when a binary has
+    // done what it goes on to do in a window that is gone. So it gets a fixed while to do it in,
+    // and the errors it meets in that while must not reach the host.
+    constexpr int whileTheBinariesGoOn = 300;
+
     const auto openAndLoseTheParent = [&] (Format format)
     {
         juce::PluginDescription description;
@@ -1295,14 +1315,16 @@ int hostOutlivesTheEditorsParents (const ComingAndGoing& order)
         if (instances[format] == nullptr)
             return false;
 
-        editors[format] = openEditor (*instances[format]);
+        editors[format] = openEditor (format, *instances[format]);
 
         if (editors[format] == nullptr || editors[format]->getPeer() == nullptr)
             return false;
 
         // The user enlarges the window, and the host destroys it before it lets go of the editor.
         editors[format]->setSize (1380, 600);
-        vorn::test::pumpMessageLoop (300);
+        waitUntil ([&] { return editorSizeInState (format, *instances[format]) != juce::Point<int> (1050, 457)
+                                && sizesAgree (format, *instances[format], *editors[format]); },
+                   "the editor to take the enlarged window's size");
         host.destroyWindow ((juce::uint64) (juce::pointer_sized_uint) editors[format]->getPeer()->getNativeHandle());
         return true;
     };
@@ -1310,9 +1332,9 @@ int hostOutlivesTheEditorsParents (const ComingAndGoing& order)
     const auto closeAndUnload = [&] (Format format)
     {
         editors[format].reset();
-        vorn::test::pumpMessageLoop (300);
+        vorn::test::pumpMessageLoop (whileTheBinariesGoOn);
         instances[format].reset();
-        vorn::test::pumpMessageLoop (300);
+        vorn::test::pumpMessageLoop (whileTheBinariesGoOn);
     };
 
     check (openAndLoseTheParent (Format::vst3), "the VST3's editor opens");
@@ -1322,19 +1344,19 @@ int hostOutlivesTheEditorsParents (const ComingAndGoing& order)
         host.installAnotherPlugInsHandler();
 
     // The binaries' editors go on for a while in windows that are gone: timers, repaints, resizes.
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::pumpMessageLoop (whileTheBinariesGoOn);
 
     for (auto& [format, editor] : editors)
         if (editor != nullptr)
             editor->setSize (1150, 500);
 
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::pumpMessageLoop (whileTheBinariesGoOn);
     check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler with both binaries in");
 
     for (auto& [format, editor] : editors)
         editor.reset();
 
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::pumpMessageLoop (whileTheBinariesGoOn);
 
     closeAndUnload (order.closedFirst);
     check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler after one binary went");
@@ -1345,7 +1367,7 @@ int hostOutlivesTheEditorsParents (const ComingAndGoing& order)
 
     // The one that went first comes back (the LV2 from the same loaded library, if it stayed).
     check (openAndLoseTheParent (order.closedFirst), "the binary that went first opens its editor again");
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::pumpMessageLoop (whileTheBinariesGoOn);
     closeAndUnload (order.closedFirst);
     check (host.ownErrorReachesTheHandler(), "the host's own error reaches its handler at the end");
 

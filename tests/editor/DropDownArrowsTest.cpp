@@ -73,11 +73,15 @@ TEST (DropDownArrows, ShowInTheStandalonesAudioSettings)
     juce::PropertySet settings;
     auto window = bv::Vorn::VornStandaloneApp::createWindow (settings);
     window->setVisible (true);
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::handlePostedMessages();
 
     // Options > Audio/MIDI Settings..., as the menu's item calls it.
     window->handleMenuResult (1);
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::pumpMessageLoopUntil ([]
+    {
+        auto* shown = findDialog ("Audio/MIDI Settings");
+        return shown != nullptr && shown->isShowing();
+    }, "the audio settings to open");
     auto* dialog = findDialog ("Audio/MIDI Settings");
     ASSERT_NE (dialog, nullptr);
 

@@ -287,18 +287,19 @@ TEST_F (HeaderTest, UndoAndRedoButtonsReachTheUndoManager)
     processor.parameters.state.setProperty ("probe", 1, &processor.undoManager);
     processor.undoManager.beginNewTransaction();
 
+    // A button's click arrives through a message.
     header.undoButton.triggerClick();
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::pumpMessageLoopUntil ([this] { return ! processor.parameters.state.hasProperty ("probe"); }, "the undo");
     EXPECT_FALSE (processor.parameters.state.hasProperty ("probe"));
 
     header.redoButton.triggerClick();
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::pumpMessageLoopUntil ([this] { return processor.parameters.state.hasProperty ("probe"); }, "the redo");
     EXPECT_TRUE (processor.parameters.state.hasProperty ("probe"));
 
     PluginHeaderComponent withoutUndo (processor.presetsManager, nullptr);
     withoutUndo.undoButton.triggerClick();
     withoutUndo.redoButton.triggerClick();
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::handlePostedMessages();
 }
 
 TEST_F (HeaderTest, TimerShowsTheArrowsOnlyWhileTheMouseIsOverAnEnabledHeader)
@@ -380,7 +381,8 @@ TEST_F (HeaderTest, PicturesOfHeaderAndFooter)
     processor.createStateXml()->writeTo (preset);
     processor.presetsManager.loadPreset (preset);
     vorn::test::setParameter (processor, "drive", 30.0f);
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::pumpMessageLoopUntil ([this] { return header.presetsBar.nameButton.getButtonText() == "Dusty Reel*"; },
+                                      "the bar to show the changed preset's name");
 
     header.setSize (1050, 135);
     const auto headerImage = snapshotOf (header);

@@ -1,5 +1,6 @@
 // The captioned slider: the caption over its upper part, the value shown only while the mouse is
 // over the slider, the hover fade, and the colours the panel sets.
+#include "EditorWaits.h"
 #include "LookImages.h"
 #include "LookMouse.h"
 #include "MessageLoop.h"
@@ -324,7 +325,10 @@ TEST_P (CaptionedValueBox, ReachedFromTheTrackItTakesATypedValue)
 
     look::type (s, c.typed);
     look::pressKey (s, juce::KeyPress::returnKey);
-    pumpMessageLoop (50); // the editor reports the key through a posted message
+    // The editor reports the key through a posted message; the Filter's values reach its thumbs
+    // and boxes on the message thread's next passes.
+    pumpMessageLoopUntil ([&box] { return ! box.isBeingEdited(); }, "the value box to close");
+    pumpUntilUpdatersPolled();
 
     EXPECT_FALSE (box.isBeingEdited());
     EXPECT_NEAR (value (c.editedId), c.expected, 1.0e-3f);
@@ -366,12 +370,12 @@ TEST_F (LabelledSliderPanel, TheValueStaysWhileItsBoxIsEditedAndGoesWhenEditingE
 
         // The pointer leaves while the box is edited: the value stays.
         look::moveAway (panel);
-        pumpMessageLoop (20);
+        handlePostedMessages();
         EXPECT_TRUE (valueShows (c.slider, c.box));
 
         // Editing ends with the pointer away: the caption covers the value again.
         look::pressKey (c.slider, juce::KeyPress::escapeKey);
-        pumpMessageLoop (50);
+        pumpMessageLoopUntil ([&c] { return ! c.box.isBeingEdited(); }, "the value box to close");
         EXPECT_FALSE (c.box.isBeingEdited());
         EXPECT_FALSE (valueShows (c.slider, c.box));
     }

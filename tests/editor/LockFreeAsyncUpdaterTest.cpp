@@ -92,8 +92,7 @@ TEST (LockFreeAsyncUpdater, TheTimerItselfDeliversARequest)
     CountingUpdater updater;
     updater.triggerAsyncUpdate();
 
-    for (int i = 0; i < 100 && updater.updates == 0; ++i)
-        vorn::test::pumpMessageLoop (LockFreeAsyncUpdater::pollIntervalMs);
+    vorn::test::pumpMessageLoopUntil ([&updater] { return updater.updates > 0; }, "the poll timer's update");
 
     EXPECT_EQ (updater.updates, 1);
 }

@@ -1,6 +1,7 @@
 #include "LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -56,6 +57,10 @@ LoopbackHttpServer::LoopbackHttpServer()
 {
     listener = boundSocket (port);
 
+    // Accepted under the lock (see waitUntilCaughtUp), so never waiting there.
+    if (listener >= 0)
+        ::fcntl (listener, F_SETFL, ::fcntl (listener, F_GETFL) | O_NONBLOCK);
+
     if (listener >= 0 && ::listen (listener, 16) == 0)
         acceptor = std::thread ([this] { acceptConnections(); });
 }
@@ -105,6 +110,19 @@ bool LoopbackHttpServer::waitForRequests (size_t count, int timeoutMilliseconds)
     return changed.wait_for (lock, std::chrono::milliseconds (timeoutMilliseconds), [&] { return requests.size() >= count; });
 }
 
+bool LoopbackHttpServer::waitUntilCaughtUp (int timeoutMilliseconds) const
+{
+    std::unique_lock<std::mutex> lock (mutex);
+
+    // A connection is accepted and counted under the lock: none waiting to be accepted and none
+    // being read means every one made so far has been read.
+    return changed.wait_for (lock, std::chrono::milliseconds (timeoutMilliseconds), [this]
+    {
+        pollfd waiting { listener, POLLIN, 0 };
+        return ::poll (&waiting, 1, 0) == 0 && connectionsBeingRead == 0;
+    });
+}
+
 int LoopbackHttpServer::findClosedPort()
 {
     int port = 0;
@@ -122,13 +140,14 @@ void LoopbackHttpServer::acceptConnections()
         if (::poll (&waiting, 1, 20) <= 0)
             continue;
 
+        const std::lock_guard<std::mutex> lock (mutex);
         const int connection = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
 
         if (connection < 0)
             continue;
 
-        const std::lock_guard<std::mutex> lock (mutex);
         connections.push_back (connection);
+        ++connectionsBeingRead;
         handlers.emplace_back ([this, connection] { serve (connection); });
     }
 }
@@ -183,6 +202,7 @@ void LoopbackHttpServer::serve (int connection)
     Reply reply { Reply::Kind::answer, 404, "no such page" };
     {
         const std::lock_guard<std::mutex> lock (mutex);
+        --connectionsBeingRead;
 
         if (! path.empty())
             requests.push_back (path);

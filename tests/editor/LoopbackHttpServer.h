@@ -55,7 +55,11 @@ public:
     std::vector<std::string> getRequests() const;
 
     /** Waits until at least the given number of requests has arrived; false on time-out. */
-    bool waitForRequests (size_t count, int timeoutMilliseconds = 5000) const;
+    bool waitForRequests (size_t count, int timeoutMilliseconds = 60000) const;
+
+    /** Waits until every connection made to the server so far has been read up to its request (or
+        its end): a request sent by then is in getRequests(). False on time-out. */
+    bool waitUntilCaughtUp (int timeoutMilliseconds = 60000) const;
 
     /** A port on 127.0.0.1 where nothing listens. */
     static int findClosedPort();
@@ -75,6 +79,7 @@ private:
     std::map<std::string, Reply> replies;
     std::vector<std::string> requests;
     std::vector<int> connections;
+    int connectionsBeingRead = 0;
     std::vector<std::thread> handlers;
     std::thread acceptor;
 };

@@ -6,6 +6,7 @@
 
 #include "X11TestWindows.h" // first of the framework's headers: it asks for the X declarations
 
+#include "EditorWaits.h"
 #include "LoopbackHttpServer.h"
 #include "LookImages.h"
 #include "MouseDriver.h"
@@ -100,8 +101,7 @@ void openAMenu (juce::Component& target)
 
 void closeLeftoverMenus()
 {
-    juce::PopupMenu::dismissAllActiveMenus();
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::closeEveryMenu();
 }
 } // namespace
 
@@ -255,7 +255,7 @@ TEST_F (EditorFixture, TheDisplayIsTheOneTheEditorIsOnScreen)
     auto& e = open();
     e.addToDesktop (0, (void*) host.window);
     e.setVisible (true);
-    pumpMessageLoop (30);
+    waitUntilViewable (e);
 
     FakeDisplays twoDisplays ({ { 0, 0, 1920, 1080 }, { 1920, 0, 1280, 720 } });
     e.setSize (1500, 652);
@@ -368,7 +368,7 @@ TEST_F (EditorFixture, MenusCloseWhenTheHostWindowMovesOrTheHostLeaves)
     auto& e = open();
     e.addToDesktop (0, (void*) host.window);
     e.setVisible (true);
-    pumpMessageLoop (30);
+    waitUntilViewable (e);
 
     bv::platform::HostForeground::ScopedAnswer inFront (true);
     e.moveDetector->timerCallback();
@@ -457,14 +457,20 @@ struct UpdateFlow : EditorFixture
 
     void check (VornAudioProcessorEditor& e) { e.updateChecker->startThread(); }
 
+    /** Whether the check has come to rest: no request under way, and the last reply, if any,
+        handed to the editor, which has acted on it (it may have started the next request). */
+    bool checkerAtRest()
+    {
+        auto& checker = *editor->updateChecker;
+        return ! checker.isThreadRunning() && ! checker.isUpdatePending();
+    }
+
     /** Runs the message loop until the server has had the given number of requests and the
-        editor has had time to act on the last reply. */
+        editor has acted on the last reply. */
     void waitForRequests (size_t count)
     {
-        for (int waited = 0; waited < 8000 && server.getRequests().size() < count; waited += 10)
-            vorn::test::pumpMessageLoop (10);
-
-        vorn::test::pumpMessageLoop (400);
+        vorn::test::pumpMessageLoopUntil ([this, count] { return server.getRequests().size() >= count && checkerAtRest(); },
+                                          "the update check's requests and the editor's answer to them");
     }
 
     static std::string versionReply (const char* version, juce::int64 releaseDate)
@@ -552,7 +558,6 @@ TEST_F (UpdateFlow, EqualOrOlderVersionMakesOneRequest)
         auto& e = openAgainstServer();
         check (e);
         waitForRequests (before + 1);
-        vorn::test::pumpMessageLoop (300);
 
         EXPECT_EQ (server.getRequests().size(), before + 1);
         EXPECT_TRUE (recordedNow ("lastVersionCheck"));
@@ -590,10 +595,8 @@ TEST_F (UpdateFlow, FailuresShowNothing)
 
         check (e);
 
-        for (int waited = 0; waited < 8000 && ! settings().hasProperty ("lastVersionCheck"); waited += 10)
-            vorn::test::pumpMessageLoop (10);
-
-        vorn::test::pumpMessageLoop (500);
+        vorn::test::pumpMessageLoopUntil ([this] { return settings().hasProperty ("lastVersionCheck") && checkerAtRest(); },
+                                          "the check to be recorded and to come to rest");
         EXPECT_TRUE (recordedNow ("lastVersionCheck")) << "a failed check still counts as made";
         EXPECT_FALSE (e.changeLogComponent.isVisible());
         EXPECT_FALSE (settings().hasProperty ("lastChangeLogTime"));

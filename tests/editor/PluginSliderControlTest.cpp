@@ -1,6 +1,7 @@
 // The knob, fader and range-slider control: layout, binding both ways, gestures, typed values,
 // value boxes fed from other threads and per-thumb tooltips, all driven by real mouse events.
 #include "ControlTestSupport.h"
+#include "EditorWaits.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 
@@ -65,8 +66,10 @@ struct SliderFixture : ::testing::Test
         editor->setText (text, false);
         editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
 
-        // The editor reports the return key through a message.
-        vorn::test::pumpMessageLoop (30);
+        // The editor reports the return key through a message, a range slider its thumbs through
+        // another, and the values reach the boxes on the message thread's next passes.
+        vorn::test::pumpMessageLoopUntil ([&box] { return ! box.isBeingEdited(); }, "the value box to close");
+        vorn::test::pumpUntilUpdatersPolled();
     }
 
     SpiedProcessor p;

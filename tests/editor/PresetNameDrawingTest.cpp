@@ -134,8 +134,7 @@ TEST_F (PresetNames, LongNameIsCutShortAtTheUsualFont)
         EXPECT_LE (longItem->getWidth(), editor->getWidth() / 2) << "the name's column";
         EXPECT_LE (menu->getRight(), editor->getWidth());
 
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessageLoop (30);
+        closeEveryMenu();
     }
 }
 
@@ -220,8 +219,7 @@ TEST_F (PresetNames, CharactersTheProductFontLacksShowInAnInstalledTypeface)
             items[i] = itemPicture (*menu, *item);
             savePngIfAsked (items[i], "menu-item-" + juce::String (c.name) + "-" + juce::String (i));
 
-            juce::PopupMenu::dismissAllActiveMenus();
-            pumpMessageLoop (30);
+            closeEveryMenu();
         }
 
         EXPECT_GT (differingPixels (bars[0], bars[1]), 10) << "the bar";

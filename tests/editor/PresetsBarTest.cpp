@@ -1,5 +1,6 @@
 // The presets bar over a real folder tree: what the menu lists and allows, the arrows, the name
 // button, and what each menu choice does.
+#include "EditorWaits.h"
 #include "FolderSnapshot.h"
 #include "KeyboardDriver.h"
 #include "LookImages.h"
@@ -23,7 +24,8 @@
 #include <thread>
 #include <unistd.h>
 
-using vorn::test::pumpMessageLoop;
+using vorn::test::handlePostedMessages;
+using vorn::test::pumpMessageLoopUntil;
 
 namespace
 {
@@ -83,6 +85,22 @@ juce::Component* findWindow (const juce::String& title)
             return c;
 
     return nullptr;
+}
+
+/** Runs the message loop until a window with this title shows on the desktop. */
+void waitForWindow (const juce::String& title)
+{
+    pumpMessageLoopUntil ([title]
+    {
+        auto* window = findWindow (title);
+        return window != nullptr && window->isShowing();
+    }, "a window to show");
+}
+
+/** Runs the message loop until no window with this title is left on the desktop. */
+void waitForNoWindow (const juce::String& title)
+{
+    pumpMessageLoopUntil ([title] { return findWindow (title) == nullptr; }, "a window to go");
 }
 
 /** The first component of a kind below a component, depth first, that passes the check. */
@@ -200,6 +218,13 @@ struct PresetsBarTest : ::testing::Test
 
     juce::String shownName() { return bar.nameButton.getButtonText(); }
 
+    /** Runs the message loop until the bar shows this name: it follows the presets through a
+        message. */
+    void waitForName (const juce::String& name)
+    {
+        pumpMessageLoopUntil ([this, name] { return shownName() == name; }, "the bar to show a preset's name");
+    }
+
     /** The three preset folders, byte for byte. */
     std::map<juce::String, std::string> presetFolders() const { return vorn::test::snapshotOf ({ user, factory, designer }); }
 
@@ -243,7 +268,7 @@ struct PresetsBarTest : ::testing::Test
         else
             presets.savePresetAs (true);
 
-        pumpMessageLoop (50);
+        waitForWindow ("File already exists");
         auto* question = findWindow ("File already exists");
         return question != nullptr && question->isShowing() ? question : nullptr;
     }
@@ -506,9 +531,9 @@ TEST_F (PresetsBarTest, ArrowsStepThroughThePresetsAsTheFoldersAreAtEachPress)
     bar.setBounds (0, 0, 300, 30);
     vorn::test::TestWindow window (bar);
     clickCentre (bar.nameButton);
-    pumpMessageLoop (50);
+    handlePostedMessages();
     ASSERT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    pumpMessageLoop (50);
+    vorn::test::closeEveryMenu();
 
     // Save as "b", which sorts between the two.
     vorn::test::setParameter (processor, "drive", 20.0f);
@@ -593,25 +618,25 @@ TEST_F (PresetsBarTest, ArrowsPassOverPresetsThatCannotBeLoaded)
 TEST_F (PresetsBarTest, NameFollowsLoadsAndTheChangedMark)
 {
     const auto a = writePreset (user, "Alpha.bvpreset");
-    pumpMessageLoop (20);
+    handlePostedMessages();
     EXPECT_EQ (shownName(), "Presets...");
 
     manager.loadPreset (a);
     EXPECT_EQ (shownName(), "Presets...") << "updated asynchronously";
-    pumpMessageLoop (20);
+    waitForName ("Alpha");
     EXPECT_EQ (shownName(), "Alpha");
 
     vorn::test::setParameter (processor, "drive", 40.0f);
-    pumpMessageLoop (100);
+    waitForName ("Alpha*");
     EXPECT_EQ (shownName(), "Alpha*");
 
     manager.savePreset (a, false);
-    pumpMessageLoop (20);
+    waitForName ("Alpha");
     EXPECT_EQ (shownName(), "Alpha");
 
     // A change from the audio thread reaches the name through the manager's message-thread report.
     std::thread ([this] { vorn::test::setParameter (processor, "drive", 10.0f); }).join();
-    pumpMessageLoop (150);
+    waitForName ("Alpha*");
     EXPECT_EQ (shownName(), "Alpha*");
 }
 
@@ -627,11 +652,11 @@ TEST_F (PresetsBarTest, NameFollowsAHostStateThatNamesAnotherPreset)
     processor.getStateInformation (state);
 
     manager.loadPreset (a);
-    pumpMessageLoop (20);
+    waitForName ("Alpha");
     ASSERT_EQ (shownName(), "Alpha");
 
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    pumpMessageLoop (50);
+    waitForName ("Beta");
     EXPECT_EQ (shownName(), "Beta");
     EXPECT_FALSE (manager.dirty.load());
 }
@@ -749,7 +774,7 @@ TEST_F (PresetsBarTest, ChoosingAPresetThatCannotBeReadSaysSoInAMessageThatClose
     for (const bool answered : { true, false })
     {
         PresetsBar::presetsMenuItemChosen (brokenItem, editorsBar);
-        pumpMessageLoop (50);
+        waitForWindow ("Preset not loaded");
 
         juce::String text;
         ASSERT_NE (findMessage ("Preset not loaded", text), nullptr) << answered;
@@ -760,7 +785,7 @@ TEST_F (PresetsBarTest, ChoosingAPresetThatCannotBeReadSaysSoInAMessageThatClose
         else
             editor.reset();
 
-        pumpMessageLoop (100);
+        waitForNoWindow ("Preset not loaded");
         EXPECT_EQ (findWindow ("Preset not loaded"), nullptr) << answered;
         EXPECT_EQ (manager.currentPresetFile, kept);
         EXPECT_TRUE (manager.dirty.load());
@@ -791,13 +816,16 @@ TEST_F (PresetsBarTest, ClickingTheNameOpensTheMenuBelowIt)
     vorn::test::TestWindow window (bar);
 
     clickCentre (bar.nameButton);
-    pumpMessageLoop (50);
 
     juce::Component* menuWindow = nullptr;
+    pumpMessageLoopUntil ([this, &menuWindow]
+    {
+        for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &bar && c->isShowing())
+                menuWindow = c;
 
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &bar && c->isShowing())
-            menuWindow = c;
+        return menuWindow != nullptr;
+    }, "the menu to show");
 
     ASSERT_NE (menuWindow, nullptr);
     EXPECT_GE (menuWindow->getWidth(), bar.nameButton.getWidth());
@@ -805,7 +833,7 @@ TEST_F (PresetsBarTest, ClickingTheNameOpensTheMenuBelowIt)
     EXPECT_EQ (describe (bar.presetsMenu).size(), 7);
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
-    pumpMessageLoop (50);
+    vorn::test::closeEveryMenu();
 }
 
 //==============================================================================
@@ -838,7 +866,8 @@ TEST_F (PresetsBarTest, TheReplaceQuestionClosesAsSoonAsItIsAnswered)
         else
             question->getPeer()->handleKeyPress (juce::KeyPress (c.answer == "Return" ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey));
 
-        pumpMessageLoop (100);
+        waitForNoWindow ("File already exists");
+        handlePostedMessages();
         EXPECT_EQ (findWindow ("File already exists"), nullptr) << c.answer;
         EXPECT_EQ (keep.loadFileAsString() != before, c.replaces) << c.answer;
     }
@@ -859,33 +888,6 @@ TEST_F (PresetsBarTest, TheEditorUnderTheAnsweredQuestionIsRepaintedAtOnce)
     auto* editorsBar = findInside<PresetsBar> (*editor);
     ASSERT_NE (editorsBar, nullptr);
 
-    // In a window of its own, as the Standalone app shows it, in the middle of the display where
-    // the question opens; the pointer stays still, far away.
-    screen.moveMouseTo ({ 1900, 1060 });
-    juce::DocumentWindow window ("Vorn", juce::Colours::black, juce::DocumentWindow::closeButton, false);
-    window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (juce::Point<int> (960, 540) - window.getLocalBounds().getCentre());
-    window.addToDesktop();
-    window.setVisible (true);
-    pumpMessageLoop (300);
-    const auto area = editor->getScreenBounds();
-    const auto before = screen.grab (area);
-
-    auto* question = askToReplaceKeep (manager, editorsBar);
-    ASSERT_NE (question, nullptr);
-    ASSERT_TRUE (question->getScreenBounds().intersects (area));
-    pumpMessageLoop (300);
-    const auto asked = screen.grab (area);
-
-    vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessageLoop (300);
-    ASSERT_EQ (findWindow ("File already exists"), nullptr);
-    const auto after = screen.grab (area);
-
-    vorn::test::savePngIfAsked (before, "repaint-before");
-    vorn::test::savePngIfAsked (asked, "repaint-asked");
-    vorn::test::savePngIfAsked (after, "repaint-after");
-
     // A part painted again on its own may round an edge's shade one step apart from the whole.
     const auto differingPixels = [] (const juce::Image& a, const juce::Image& b)
     {
@@ -905,6 +907,50 @@ TEST_F (PresetsBarTest, TheEditorUnderTheAnsweredQuestionIsRepaintedAtOnce)
         return count;
     };
 
+    // In a window of its own, as the Standalone app shows it, in the middle of the display where
+    // the question opens; the pointer stays still, far away.
+    screen.moveMouseTo ({ 1900, 1060 });
+    juce::DocumentWindow window ("Vorn", juce::Colours::black, juce::DocumentWindow::closeButton, false);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (juce::Point<int> (960, 540) - window.getLocalBounds().getCentre());
+    window.addToDesktop();
+    window.setVisible (true);
+
+    // The window system maps the window and the editor paints it a while later: the screen shows
+    // the editor once it shows what the editor paints.
+    const auto area = editor->getScreenBounds();
+    juce::Image before;
+    pumpMessageLoopUntil ([&]
+    {
+        before = screen.grab (area);
+        return differingPixels (before, editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f)) == 0;
+    }, "the editor to show on screen");
+
+    auto* question = askToReplaceKeep (manager, editorsBar);
+    ASSERT_NE (question, nullptr);
+    ASSERT_TRUE (question->getScreenBounds().intersects (area));
+    juce::Image asked;
+    pumpMessageLoopUntil ([&]
+    {
+        asked = screen.grab (area);
+        return differingPixels (before, asked) > area.getWidth() * area.getHeight() / 10;
+    }, "the question to show on screen");
+
+    // The pointer stays where it is: only the closing window can have the editor painted again.
+    vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
+    waitForNoWindow ("File already exists");
+    ASSERT_EQ (findWindow ("File already exists"), nullptr);
+    juce::Image after;
+    pumpMessageLoopUntil ([&]
+    {
+        after = screen.grab (area);
+        return differingPixels (before, after) == 0;
+    }, "the editor under the closed question to be painted again");
+
+    vorn::test::savePngIfAsked (before, "repaint-before");
+    vorn::test::savePngIfAsked (asked, "repaint-asked");
+    vorn::test::savePngIfAsked (after, "repaint-after");
+
     EXPECT_GT (differingPixels (before, asked), area.getWidth() * area.getHeight() / 10) << "the question was on screen";
     EXPECT_EQ (differingPixels (before, after), 0);
 }
@@ -921,11 +967,13 @@ TEST_F (PresetsBarTest, ClosingTheEditorClosesItsReplaceQuestionUnanswered)
     // Another bar of the same presets closing takes nothing with it.
     ASSERT_NE (askToReplaceKeep (manager, editorsBar), nullptr);
     { PresetsBar other (manager); }
-    pumpMessageLoop (50);
+    handlePostedMessages();
     ASSERT_NE (findWindow ("File already exists"), nullptr);
 
+    // The question's answer, cancel, comes through a message.
     editor.reset();
-    pumpMessageLoop (100);
+    waitForNoWindow ("File already exists");
+    handlePostedMessages();
     EXPECT_EQ (findWindow ("File already exists"), nullptr);
     EXPECT_EQ (keep.loadFileAsString(), before);
 }
@@ -947,7 +995,7 @@ TEST_F (PresetsBarTest, ClosingTheEditorClosesTheFrameworksSaveDialogAndItsQuest
     auto* editorsBar = findInside<PresetsBar> (*editor);
     ASSERT_NE (editorsBar, nullptr);
     PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
-    pumpMessageLoop (100);
+    waitForWindow ("save...");
 
     auto* dialog = findWindow ("save...");
     ASSERT_NE (dialog, nullptr);
@@ -968,14 +1016,15 @@ TEST_F (PresetsBarTest, ClosingTheEditorClosesTheFrameworksSaveDialogAndItsQuest
     auto* saveButton = findButton (*dialog, "Save");
     ASSERT_NE (saveButton, nullptr);
     clickCentre (*saveButton);
-    pumpMessageLoop (100);
+    waitForWindow ("File already exists");
     ASSERT_NE (findWindow ("File already exists"), nullptr);
 
     // The question refers to the dialog's box: it goes with it, not some time after.
     editor.reset();
     EXPECT_EQ (findWindow ("File already exists"), nullptr);
 
-    pumpMessageLoop (100);
+    waitForNoWindow ("save...");
+    handlePostedMessages();
     EXPECT_EQ (findWindow ("save..."), nullptr);
     EXPECT_EQ (findWindow ("File already exists"), nullptr);
     EXPECT_EQ (keep.loadFileAsString(), before);
@@ -1010,7 +1059,7 @@ TEST_F (PresetsBarTest, TheFrameworksSaveDialogRefusesNamesThatCannotBecomeAVisi
     {
         const auto before = presetFolders();
         PresetsBar::presetsMenuItemChosen (PresetsBar::saveAsItemId, editorsBar);
-        pumpMessageLoop (100);
+        waitForWindow ("save...");
 
         auto* dialog = findWindow ("save...");
         ASSERT_NE (dialog, nullptr);
@@ -1027,7 +1076,7 @@ TEST_F (PresetsBarTest, TheFrameworksSaveDialogRefusesNamesThatCannotBecomeAVisi
         auto* saveButton = findButton (*dialog, "Save");
         ASSERT_NE (saveButton, nullptr);
         clickCentre (*saveButton);
-        pumpMessageLoop (100);
+        waitForWindow ("Preset not saved");
 
         juce::String text;
         ASSERT_NE (findMessage ("Preset not saved", text), nullptr) << c.typed;
@@ -1035,7 +1084,8 @@ TEST_F (PresetsBarTest, TheFrameworksSaveDialogRefusesNamesThatCannotBecomeAVisi
         EXPECT_EQ (findWindow ("File already exists"), nullptr);
 
         vorn::test::KeyboardDriver().press (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpMessageLoop (100);
+        waitForNoWindow ("Preset not saved");
+        waitForNoWindow ("save...");
         EXPECT_EQ (findWindow ("Preset not saved"), nullptr);
         EXPECT_EQ (findWindow ("save..."), nullptr);
         EXPECT_TRUE (presetFolders() == before) << c.typed;
@@ -1059,7 +1109,7 @@ TEST_F (PresetsBarTest, ClosingTheEditorEndsTheSaveDialogProgram)
     ASSERT_TRUE (zenity.isRunning());
 
     editor.reset();
-    pumpMessageLoop (100);
+    pumpMessageLoopUntil ([&zenity] { return ! zenity.isRunning(); }, "the dialog program to end");
     EXPECT_FALSE (zenity.isRunning());
 }
 

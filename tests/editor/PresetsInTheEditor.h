@@ -5,6 +5,7 @@
 // click on the name opens it, and the pictures of both.
 #include <gtest/gtest.h>
 
+#include "EditorWaits.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 
@@ -27,8 +28,7 @@ struct PresetsInTheEditor : ::testing::Test
     {
         if (editor != nullptr)
         {
-            juce::PopupMenu::dismissAllActiveMenus();
-            pumpMessageLoop (20);
+            closeEveryMenu();
             mouse.moveAway (*editor);
             editor->removeFromDesktop();
             editor.reset();
@@ -54,7 +54,10 @@ struct PresetsInTheEditor : ::testing::Test
     void loadUserPreset (const juce::String& name)
     {
         processor.presetsManager.loadPreset (writePreset (processor.presetsManager.userPresetsFolder, name));
-        pumpMessageLoop (20);
+
+        if (editor != nullptr)
+            pumpMessageLoopUntil ([this, name] { return nameButton().getButtonText() == name; },
+                                  "the bar to show the loaded preset's name");
     }
 
     void showEditor()
@@ -65,12 +68,13 @@ struct PresetsInTheEditor : ::testing::Test
         editor->setVisible (true);
     }
 
-    /** The editor at a size; the window settles first, as any move or resize closes its menus. */
+    /** The editor at a size; the window settles first, as any move or resize closes its menus:
+        the editor's move detector has had a look at the window since. */
     void resizeEditor (juce::Point<int> size)
     {
         juce::PopupMenu::dismissAllActiveMenus();
         editor->setSize (size.x, size.y);
-        pumpMessageLoop (100);
+        waitForTimerTicks (bv::pluginCore::PluginMoveDetector::intervalMilliseconds);
     }
 
     juce::TextButton& nameButton() { return editor->header.presetsBar.nameButton; }

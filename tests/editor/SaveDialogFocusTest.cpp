@@ -64,15 +64,29 @@ TEST_P (SaveDialogFocus, TypingAtOnceNamesTheFileAndReturnSavesUnderIt)
             closed = true;
         });
 
+    const auto nameFieldOf = [] (juce::Component& box)
+    {
+        return findFirst<juce::TextEditor> (box, [] (juce::TextEditor& t) { return t.getText() == "Proposed"; });
+    };
+
+    // The window system maps the dialog and hands it the focus, and the dialog hands it on to its
+    // name field.
+    const auto focusedOnTheName = [&nameFieldOf]
+    {
+        auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+        return box != nullptr && box->getPeer() != nullptr && box->getPeer()->isFocused()
+               && juce::Component::getCurrentlyFocusedComponent() == nameFieldOf (*box);
+    };
+
     if (windowManager != nullptr)
-        windowManager->settle();
+        windowManager->settle (focusedOnTheName);
     else
-        vorn::test::pumpMessageLoop (200);
+        vorn::test::pumpMessageLoopUntil (focusedOnTheName, "the dialog's name field to have the keyboard focus");
 
     auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
     ASSERT_NE (dialog, nullptr);
     ASSERT_TRUE (dialog->getPeer()->isFocused());
-    auto* nameField = findFirst<juce::TextEditor> (*dialog, [] (juce::TextEditor& t) { return t.getText() == "Proposed"; });
+    auto* nameField = nameFieldOf (*dialog);
     ASSERT_NE (nameField, nullptr);
 
     EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), nameField);
@@ -84,8 +98,7 @@ TEST_P (SaveDialogFocus, TypingAtOnceNamesTheFileAndReturnSavesUnderIt)
     EXPECT_EQ (nameField->getText(), "Pads");
     keys.press (juce::KeyPress (juce::KeyPress::returnKey));
 
-    for (int turn = 0; turn < 100 && ! closed; ++turn)
-        vorn::test::pumpMessageLoop (20);
+    vorn::test::pumpMessageLoopUntil ([&closed] { return closed; }, "the dialog to close");
 
     EXPECT_TRUE (closed);
     EXPECT_EQ (chosen, folder.getChildFile ("Pads"));

@@ -5,6 +5,8 @@
 // other framework header (see X11TestWindows.h).
 #include "X11TestWindows.h"
 
+#include <functional>
+
 namespace vorn::test
 {
 /** Plays the window manager on the test display over a connection of its own: the X server hands
@@ -55,22 +57,35 @@ public:
 
     bool isActive() const { return active; }
 
-    /** Carries out the waiting requests one at a time, running the message loop for a while after
-        each, until none has come for a while. */
-    void settle()
-    {
-        auto lastRequest = juce::Time::getMillisecondCounter();
+    /** Carries out the waiting requests one at a time, running the message loop after each, until
+        what the caller waits for holds and no request has come for a quiet spell since.
 
-        while (juce::Time::getMillisecondCounter() - lastRequest < quietMilliseconds)
+        Nothing tells that the application has no more to ask: it may answer what it was sent, a
+        timer of its own among them. The quiet spell is a fixed window of observation for that,
+        counted in time and in turns of the message loop both, so that a loop held up on a slow
+        machine does not cut it short. */
+    void settle (const std::function<bool()>& done = [] { return true; })
+    {
+        auto quietSince = juce::Time::getMillisecondCounter();
+        int quietTurns = 0;
+
+        pumpMessageLoopUntil ([&]
         {
             if (carryOutOneRequest())
-                lastRequest = juce::Time::getMillisecondCounter();
+            {
+                quietSince = juce::Time::getMillisecondCounter();
+                quietTurns = 0;
+                return false;
+            }
 
-            pumpMessageLoop (stepMilliseconds);
-        }
+            ++quietTurns;
+            return done() && quietTurns >= quietTurnsNeeded
+                   && juce::Time::getMillisecondCounter() - quietSince >= quietMilliseconds;
+        }, "the window manager's requests", [] { pumpMessageLoop (stepMilliseconds); });
     }
 
     static constexpr juce::uint32 quietMilliseconds = 400;
+    static constexpr int quietTurnsNeeded = 16;
     static constexpr int stepMilliseconds = 25;
 
 private:

@@ -1,6 +1,7 @@
 // The range slider bound to the noise section's low and high cut: thumbs and parameters both
 // ways, gestures, the cuts kept when the editor opens, and changes from another thread.
 #include "ControlTestSupport.h"
+#include "EditorWaits.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 
@@ -89,7 +90,8 @@ TEST_F (RangeSliderFixture, ATextWithoutANumberMovesNoThumb)
         EXPECT_DOUBLE_EQ (slider.getMinValue(), 100.0) << '"' << text << '"';
     }
 
-    vorn::test::pumpMessageLoop (30);
+    // A slider reports its changes through a message.
+    vorn::test::handlePostedMessages();
     EXPECT_FLOAT_EQ (p.value ("noiseHiCut"), 9000.0f);
     EXPECT_FLOAT_EQ (p.value ("noiseLowCut"), 100.0f);
 
@@ -137,7 +139,7 @@ TEST_F (RangeSliderFixture, DraggingTheMinimumThumbIsOneGestureOnTheFirstParamet
     p.host.clear();
 
     mouse.dragAlong (slider, at (100.0) + juce::Point<float> (-1.0f, 0.0f), at (1000.0));
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::handlePostedMessages();
 
     const auto low = p.indexOf ("noiseLowCut");
     const auto high = p.indexOf ("noiseHiCut");
@@ -161,7 +163,7 @@ TEST_F (RangeSliderFixture, DragStartsAnUndoTransaction)
     const auto before = undo.getNumActionsInCurrentTransaction();
 
     mouse.dragAlong (slider, at (10000.0) + juce::Point<float> (1.0f, 0.0f), at (3000.0));
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::handlePostedMessages();
 
     EXPECT_NEAR (p.value ("noiseHiCut"), 3000.0f, 100.0f);
     EXPECT_EQ (before, 0);
@@ -172,12 +174,12 @@ TEST_F (RangeSliderFixture, RightDragChangesNeitherParameter)
 {
     setCuts (100.0f, 10000.0f);
     mouse.dragAlong (slider, at (100.0), at (3000.0));
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::handlePostedMessages();
     const auto low = p.value ("noiseLowCut");
     p.host.clear();
 
     mouse.dragAlong (slider, at (low), at (8000.0), MouseDriver::right);
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::handlePostedMessages();
 
     EXPECT_FLOAT_EQ (p.value ("noiseLowCut"), low);
     EXPECT_FLOAT_EQ (p.value ("noiseHiCut"), 10000.0f);
@@ -202,7 +204,7 @@ TEST (NoiseFilterControl, OpeningTheEditorKeepsBothCutsAndThePresetClean)
 
         // Every pass the message thread makes while the editor is open.
         filter.applyPendingChanges();
-        vorn::test::pumpMessageLoop (60);
+        vorn::test::pumpUntilUpdatersPolled();
 
         EXPECT_NEAR (filter.slider->getMinValue(), 200.0, 0.01);
         EXPECT_NEAR (filter.slider->getMaxValue(), 8000.0, 0.01);
@@ -230,7 +232,7 @@ TEST (NoiseFilterControl, BothCutsChangedInOneMessageThreadStepAreBothKept)
         p.setFromHost ("noiseHiCut", high);
         p.setFromHost ("noiseLowCut", low);
         filter.applyPendingChanges();
-        vorn::test::pumpMessageLoop (40);
+        vorn::test::pumpUntilUpdatersPolled();
 
         EXPECT_NEAR (p.value ("noiseLowCut"), low, 0.01f);
         EXPECT_NEAR (p.value ("noiseHiCut"), high, 0.01f);
@@ -257,7 +259,7 @@ TEST (NoiseFilterControl, StateRestoredWithBothCutsKeepsThem)
 
     p.processor.setStateInformation (state.getData(), (int) state.getSize());
     filter.applyPendingChanges();
-    vorn::test::pumpMessageLoop (40);
+    vorn::test::pumpUntilUpdatersPolled();
 
     EXPECT_NEAR (p.value ("noiseLowCut"), 400.0f, 0.01f);
     EXPECT_NEAR (p.value ("noiseHiCut"), 7000.0f, 0.01f);

@@ -3,6 +3,7 @@
 // no number can be read moves nothing and the box shows the value's text again; a text with a
 // number is read by the parameter's own text rule, and the box then shows the parameter's text.
 #include "ControlTestSupport.h"
+#include "EditorWaits.h"
 #include "MessageLoop.h"
 #include "MouseDriver.h"
 #include "VornLookFixture.h"
@@ -71,7 +72,15 @@ protected:
         for (const auto* c : everyControl)
             p.setFromHost (c->parameterId, c->start);
 
-        vorn::test::pumpMessageLoop (50);
+        // The Filter's thumbs and boxes take the host's values on the message thread's next pass.
+        vorn::test::pumpMessageLoopUntil ([this]
+        {
+            for (const auto* c : everyControl)
+                if (c->boxIn (panel).getText() != parameterText (c->parameterId))
+                    return false;
+
+            return true;
+        }, "the value boxes to show the host's values");
         p.host.clear();
     }
 
@@ -121,8 +130,10 @@ protected:
             mouse.type (box, text);
 
         mouse.pressKey (box, juce::KeyPress (juce::KeyPress::returnKey));
-        // The editor reports the key, and the Filter its thumbs, through messages.
-        vorn::test::pumpMessageLoop (50);
+        // The editor reports the key through a message, and the Filter its thumbs; the values
+        // then reach the thumbs and the boxes on the message thread's next passes.
+        vorn::test::pumpMessageLoopUntil ([&box] { return ! box.isBeingEdited(); }, "the value box to close");
+        vorn::test::pumpUntilUpdatersPolled();
 
         EXPECT_FALSE (box.isBeingEdited());
     }
@@ -265,7 +276,7 @@ TEST_F (TypedTextPanel, AValueLeftByAutomationStaysToTheLastBit)
 {
     auto& speed = p.parameter ("modSpeed");
     speed.setValueNotifyingHost (0.033f);
-    vorn::test::pumpMessageLoop (50);
+    vorn::test::pumpUntilUpdatersPolled();
     ASSERT_NE (speed.convertFrom0to1 (speed.getValue()), speed.convertFrom0to1 (0.033f)) << "not between two steps";
 
     auto& box = openBox (speedSlider);

@@ -89,6 +89,9 @@ struct Listening : UpdateChecker::Listener
 /** A checker pointed at the loopback server, as the processor points it at the maker's. */
 struct CheckerAgainstServer : ::testing::Test
 {
+    /** How long a thread of the checker may take to end on a slow machine under the sanitizers. */
+    static constexpr int aMinute = 60000;
+
     CheckerAgainstServer()
     {
         checker = std::make_unique<UpdateChecker> (processor);
@@ -103,17 +106,15 @@ struct CheckerAgainstServer : ::testing::Test
     }
 
     /** Runs the message loop until the listener heard the given number of answers in all. */
-    bool waitForAnswers (int count, int timeoutMilliseconds = 8000)
+    void waitForAnswers (int count)
     {
-        for (int waited = 0; waited < timeoutMilliseconds && listening.versionAnswers + listening.changeLogAnswers < count; waited += 10)
-            vorn::test::pumpMessageLoop (10);
-
-        return listening.versionAnswers + listening.changeLogAnswers >= count;
+        vorn::test::pumpMessageLoopUntil ([this, count] { return listening.versionAnswers + listening.changeLogAnswers >= count; },
+                                          "the checker's answers");
     }
 
     void fetchChangeLog()
     {
-        ASSERT_TRUE (checker->waitForThreadToExit (2000));
+        ASSERT_TRUE (checker->waitForThreadToExit (aMinute));
         checker->changeLogMode = true;
         checker->startThread();
     }
@@ -229,13 +230,13 @@ TEST_F (CheckerAgainstServer, NewerVersionThenItsChangeLog)
     server.setReply ("changeLogMac.php", LoopbackHttpServer::answer ("1.0.4\n- \xc3\xa9tait un d\xc3\xa9" "faut\n"));
 
     checker->startThread();
-    ASSERT_TRUE (waitForAnswers (1));
+    waitForAnswers (1);
     EXPECT_TRUE (listening.newVersion);
     EXPECT_EQ (listening.releaseDate, 1680000000000);
     EXPECT_EQ (checker->latestPatch, 4);
 
     fetchChangeLog();
-    ASSERT_TRUE (waitForAnswers (2));
+    waitForAnswers (2);
     EXPECT_EQ (listening.changeLog, juce::String::fromUTF8 ("1.0.4\n- \xc3\xa9tait un d\xc3\xa9" "faut\n"));
     EXPECT_FALSE (checker->changeLogMode);
 
@@ -251,9 +252,9 @@ TEST_F (CheckerAgainstServer, EqualOrOlderVersionMakesOneRequest)
         listening = {};
 
         checker->startThread();
-        ASSERT_TRUE (waitForAnswers (1));
+        waitForAnswers (1);
         EXPECT_FALSE (listening.newVersion);
-        ASSERT_TRUE (checker->waitForThreadToExit (2000));
+        ASSERT_TRUE (checker->waitForThreadToExit (aMinute));
     }
 
     EXPECT_EQ (server.getRequests().size(), 3u);
@@ -281,10 +282,10 @@ TEST_F (CheckerAgainstServer, FailuresReportNoNewVersion)
         listening = {};
 
         checker->startThread();
-        ASSERT_TRUE (waitForAnswers (1));
+        waitForAnswers (1);
         EXPECT_FALSE (listening.newVersion);
         EXPECT_EQ (listening.releaseDate, 0);
-        ASSERT_TRUE (checker->waitForThreadToExit (2000));
+        ASSERT_TRUE (checker->waitForThreadToExit (aMinute));
     }
 }
 
@@ -293,7 +294,7 @@ TEST_F (CheckerAgainstServer, RefusedConnectionReportsNoNewVersion)
     checker->baseUrl = juce::URL ("http://127.0.0.1:" + juce::String (LoopbackHttpServer::findClosedPort()) + "/releaseNotes/vorn");
 
     checker->startThread();
-    ASSERT_TRUE (waitForAnswers (1));
+    waitForAnswers (1);
     EXPECT_FALSE (listening.newVersion);
 }
 
@@ -319,7 +320,7 @@ TEST_F (CheckerAgainstServer, ChangeLogOnlyFromAGoodPage)
         listening = {};
 
         fetchChangeLog();
-        ASSERT_TRUE (waitForAnswers (1));
+        waitForAnswers (1);
         EXPECT_EQ (listening.changeLogAnswers, 1);
         EXPECT_TRUE (listening.changeLog.isEmpty()) << listening.changeLog;
     }
@@ -338,7 +339,7 @@ TEST_F (CheckerAgainstServer, OversizedReplyIsCutOff)
     server.setReply ("changeLogMac.php", LoopbackHttpServer::answer (huge));
 
     fetchChangeLog();
-    ASSERT_TRUE (waitForAnswers (1));
+    waitForAnswers (1);
 
     const auto expected = juce::String::fromUTF8 (huge.data(), 999);
     EXPECT_EQ (listening.changeLog.getNumBytesAsUTF8(), 999u);
@@ -352,7 +353,7 @@ TEST_F (CheckerAgainstServer, ARequestEndsAtItsDeadline)
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     checker->startThread();
-    ASSERT_TRUE (waitForAnswers (1, 5000));
+    waitForAnswers (1);
 
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 245 + 600 + 1500.0);
     EXPECT_FALSE (listening.newVersion);
@@ -382,7 +383,7 @@ TEST_F (CheckerAgainstServer, ClosingDuringASlowRequestTakesUnderTwoSeconds)
         EXPECT_LT (closingMilliseconds(), 2000.0);
     }
 
-    vorn::test::pumpMessageLoop (50);
+    vorn::test::handlePostedMessages();
     EXPECT_EQ (listening.versionAnswers, 0) << "a closed checker reports nothing";
 }
 
@@ -392,6 +393,8 @@ TEST_F (CheckerAgainstServer, ClosingBeforeTheRequestSendsNone)
     checker->startThread();
 
     EXPECT_LT (closingMilliseconds(), 200.0);
-    juce::Thread::sleep (400);
+
+    // The thread has ended: whatever it sent is in by the time the server has read every connection.
+    ASSERT_TRUE (server.waitUntilCaughtUp());
     EXPECT_TRUE (server.getRequests().empty());
 }

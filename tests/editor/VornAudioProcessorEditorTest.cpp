@@ -304,7 +304,7 @@ TEST_F (ShownEditor, ClosingWithTheMenuOpenDismissesItBeforeAnyPartGoes)
 
     EXPECT_TRUE (watcher.seen);
     EXPECT_FALSE (watcher.menuShowingWhenPartsWent);
-    vorn::test::pumpMessageLoop (50);
+    vorn::test::handlePostedMessages();
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus()) << "no menu is left open";
 }
 

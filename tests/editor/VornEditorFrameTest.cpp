@@ -61,7 +61,8 @@ TEST (VornEditorFrameLook, LogoDrawnTooltipFontsFromTheLookAndFeelAndPresetNameS
     editor->setBounds (0, 0, 1050, 457);
 
     processor.presetsManager.loadPreset (preset);
-    vorn::test::pumpMessageLoop (30);
+    vorn::test::pumpMessageLoopUntil ([&editor] { return editor->header.presetsBar.nameButton.getButtonText() == "Warm Tape"; },
+                                      "the bar to show the loaded preset's name");
     EXPECT_EQ (editor->header.presetsBar.nameButton.getButtonText(), "Warm Tape");
 
     auto* lookAndFeel = dynamic_cast<bv::pluginCore::LookAndFeel*> (&editor->getLookAndFeel());

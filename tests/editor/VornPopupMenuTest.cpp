@@ -580,8 +580,7 @@ TEST_F (PresetsMenuInTheEditor, TickedItemShowsItsWholeText)
         EXPECT_EQ (pixelsOtherThan (image, item.withBottom (barTop), background), 0) << "above the bar";
         EXPECT_EQ (pixelsOtherThan (image, item.withTop (barBottom), background), 0) << "below the bar";
 
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessageLoop (30);
+        closeEveryMenu();
     }
 }
 
@@ -630,7 +629,6 @@ TEST_F (PresetsMenuInTheEditor, SectionHeadersShowTheirWholeText)
             EXPECT_GE (bandArea.getRight() - ink.getRight(), bandArea.getHeight() / 10) << "clear of the band's end";
         }
 
-        juce::PopupMenu::dismissAllActiveMenus();
-        pumpMessageLoop (30);
+        closeEveryMenu();
     }
 }

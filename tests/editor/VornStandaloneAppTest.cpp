@@ -28,9 +28,9 @@ void show (juce::StandaloneFilterWindow& window, vorn::test::SlowWindowManager* 
     window.setVisible (true);
 
     if (windowManager != nullptr)
-        windowManager->settle();
+        windowManager->settle ([&window] { return vorn::test::isViewable (bv::platform::X11Access::getWindowOf (window)); });
     else
-        vorn::test::pumpMessageLoop (300);
+        vorn::test::waitUntilViewable (window);
 }
 
 juce::AudioProcessorEditor& editorOf (juce::StandaloneFilterWindow& window)
@@ -65,7 +65,7 @@ void dragCorner (juce::StandaloneFilterWindow& window, juce::Point<float> by, vo
     mouse.moveAway (window);
 
     if (windowManager == nullptr)
-        vorn::test::pumpMessageLoop (100);
+        vorn::test::handlePostedMessages();
 }
 
 /** What the app's quit does to the window: the plug-in's state goes into the settings, then the
@@ -215,7 +215,7 @@ TEST (VornStandaloneApp, KeepsItsSettingsInAFileOfItsOwnInTheUserSettingsFolder)
         {
             VornStandaloneApp app;
             app.initialise ({});
-            vorn::test::pumpMessageLoop (200);
+            vorn::test::handlePostedMessages();
             app.shutdown();
         }
 

@@ -105,7 +105,8 @@ TEST_P (ValueBoxEditing, ClickEditsInPlaceWithTheParametersTextRule)
     ASSERT_NE (editor, nullptr);
     editor->setText (c.typed);
     editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    pumpMessageLoop (50); // the editor reports the key through a posted message
+    // The editor reports the key through a posted message.
+    pumpMessageLoopUntil ([&valueBox] { return ! valueBox.isBeingEdited(); }, "the value box to close");
 
     EXPECT_FALSE (valueBox.isBeingEdited());
     EXPECT_NEAR (dry(), c.expectedDb, 1.0e-4f);

@@ -128,15 +128,16 @@ TEST_F (WindowsOfAnOpenEditor, NewFolderQuestionShowsItsFieldAndWhatIsTyped)
     ASSERT_NE (list, nullptr);
     vorn::test::pumpMessageLoopUntil ([list] { return list->directoryContentsList.getNumFiles() == 1; },
                                       "the list to show the new folder");
-    // The contents list holds the folder a moment before the message that tells its component
-    // arrives: the row would be drawn empty.
-    vorn::test::pumpMessageLoop (50);
 
     // The framework writes a row's name right of a 32-pixel column for its icon, at 0.7 of the
-    // row's height.
-    const auto picture = pictureOf (save.dialog, "new-folder-listed");
+    // row's height. The contents list holds the folder a moment before the message that tells its
+    // component arrives: until then the row is drawn empty.
     const auto row = save.dialog.getLocalArea (list, list->getRowPosition (0, true)).withTrimmedLeft (32);
-    const auto ink = inkOf (picture, row, list->findColour (juce::DirectoryContentsDisplayComponent::textColourId));
+    const auto textColour = list->findColour (juce::DirectoryContentsDisplayComponent::textColourId);
+    vorn::test::pumpMessageLoopUntil ([&] { return ! inkOf (pictureOf (save.dialog, "new-folder-listed"), row, textColour).isEmpty(); },
+                                      "the new folder's row to show its name");
+    const auto picture = pictureOf (save.dialog, "new-folder-listed");
+    const auto ink = inkOf (picture, row, textColour);
     EXPECT_NEAR ((float) ink.getWidth(), juce::Font (0.7f * (float) row.getHeight()).getStringWidthFloat ("Pads"), 3.0f)
         << "the row's text ink " << ink.toString() << " in " << row.toString();
 

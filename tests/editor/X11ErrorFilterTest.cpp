@@ -66,6 +66,34 @@ int hostErrorHandler (::Display* display, XErrorEvent* event)
     return window;
 }
 
+/** A round trip over the framework's connection: the errors of every request made on it by then
+    have come back, to whichever handler takes them. */
+void bringBackTheErrors()
+{
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    juce::X11Symbols::getInstance()->xSync (bv::platform::X11Access::getDisplay(), False);
+}
+
+/** The editor's timers get their turn (the slowest of them, the move detector's, which asks about
+    the windows that hold the editor, ticks at least once), and the errors of what they asked come
+    back. */
+void letTheEditorGoOn()
+{
+    vorn::test::waitForTimerTicks (bv::pluginCore::PluginMoveDetector::intervalMilliseconds);
+    bringBackTheErrors();
+}
+
+/** Whether the X server shows the editor's window, asked over the framework's connection. */
+bool editorIsShown (const juce::Component& editor)
+{
+    const auto window = bv::platform::X11Access::getWindowOf (editor);
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    XWindowAttributes attributes {};
+    return window != 0
+           && juce::X11Symbols::getInstance()->xGetWindowAttributes (bv::platform::X11Access::getDisplay(), window, &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
 int fail (const char* what)
 {
     std::fprintf (stderr, "%s\n", what);
@@ -96,21 +124,23 @@ int hostDestroysTheEditorsParent()
     const auto parent = createHostWindow ({ 40, 40, 1400, 700 });
     editor->addToDesktop (0, (void*) parent);
     editor->setVisible (true);
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::pumpMessageLoopUntil ([&editor] { return editorIsShown (*editor); }, "the editor's window to show");
+    letTheEditorGoOn();
 
     // The user enlarges the window; then the host destroys it before it lets go of the editor.
     editor->setSize (1380, 600);
-    vorn::test::pumpMessageLoop (300);
+    letTheEditorGoOn();
     x->xDestroyWindow (host.connection, parent);
     x->xSync (host.connection, False);
 
     // The editor goes on: its timers, a repaint, a new size, and at last it closes.
-    vorn::test::pumpMessageLoop (500);
+    letTheEditorGoOn();
     editor->repaint();
     editor->setSize (1150, 500);
-    vorn::test::pumpMessageLoop (500);
+    letTheEditorGoOn();
     editor.reset();
-    vorn::test::pumpMessageLoop (300);
+    vorn::test::handlePostedMessages();
+    bringBackTheErrors();
 
     // The host asks about its destroyed window over its own connection: its handler hears of it.
     host.expectingAnError = true;

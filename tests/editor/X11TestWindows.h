@@ -35,6 +35,25 @@ inline ::Display* display()
     return bv::platform::X11Access::getDisplay();
 }
 
+/** Whether the X server shows a window: it and every window it lies in are mapped. */
+inline bool isViewable (::Window window)
+{
+    if (window == 0)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock xLock;
+    XWindowAttributes attributes {};
+    return juce::X11Symbols::getInstance()->xGetWindowAttributes (display(), window, &attributes) != 0
+           && attributes.map_state == IsViewable;
+}
+
+/** Runs the message loop until the X server shows the window that holds the component. */
+inline void waitUntilViewable (const juce::Component& component)
+{
+    pumpMessageLoopUntil ([&component] { return isViewable (bv::platform::X11Access::getWindowOf (component)); },
+                          "the window to show");
+}
+
 /** A plain X window, as a host creates one to embed a plug-in editor into. */
 struct ForeignWindow
 {
@@ -109,8 +128,7 @@ struct EmbeddedEditor
         inner.setBounds (15, 25, 50, 40);
         editor.addToDesktop (0, (void*) host.window);
         editor.setVisible (true);
-        juce::X11Symbols::getInstance()->xSync (display(), False);
-        vorn::test::pumpMessageLoop (50);
+        waitUntilViewable (editor);
     }
 
     juce::Component editor, inner;

@@ -48,4 +48,23 @@ void pumpMessageLoopUntil (const std::function<bool()>& done, const char* what, 
         pumpMessageLoop (1);
     }
 }
+
+void handlePostedMessages()
+{
+    bool handled = false;
+    juce::MessageManager::callAsync ([&handled] { handled = true; });
+    pumpMessageLoopUntil ([&handled] { return handled; }, "a message posted to the message loop");
+}
+
+void waitForTimerTicks (int periodMilliseconds)
+{
+    struct Counter : juce::Timer
+    {
+        void timerCallback() override { ++ticks; }
+        int ticks = 0;
+    } counter;
+
+    counter.startTimer (periodMilliseconds);
+    pumpMessageLoopUntil ([&counter] { return counter.ticks >= 2; }, "two ticks of a timer");
+}
 } // namespace vorn::test

@@ -1,5 +1,7 @@
 #include "ProcessorHarness.h"
 
+#include "MessageLoop.h"
+
 #include <gtest/gtest.h>
 
 namespace vorn::test
@@ -16,6 +18,14 @@ void setParameter (juce::AudioProcessor& processor, const juce::String& id, floa
     }
 
     ADD_FAILURE() << "no parameter " << id;
+}
+
+void waitForPresetReports()
+{
+    // Longer than the manager's report interval: a timer of this period that has ticked twice has
+    // seen the manager's tick at least once.
+    constexpr int longerThanTheManagersInterval = 200;
+    waitForTimerTicks (longerThanTheManagersInterval);
 }
 
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,

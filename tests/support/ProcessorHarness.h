@@ -10,6 +10,10 @@ namespace vorn::test
     identifier the processor does not have fails the test. */
 void setParameter (juce::AudioProcessor& processor, const juce::String& id, float value);
 
+/** Runs the message loop until the presets manager's timer, which reports the changes made on
+    other threads, has ticked at least once more: what it had to report by now has been reported. */
+void waitForPresetReports();
+
 /** Feeds the input through the processor in blocks of the given sizes (cycled), like a host, and
     returns what came out. The processor must be prepared. */
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const juce::AudioBuffer<float>& input,

@@ -2,6 +2,8 @@
 // argument, never a shell line; only web addresses and our own folders pass; the child is
 // collected; a missing program only makes the call fail. A stand-in xdg-open on PATH records
 // what it received and in what surroundings it ran.
+#include "MessageLoop.h"
+
 #include "shared/platform/ChildReaper.h"
 #include "shared/platform/DesktopLauncher.h"
 #include "shared/platform/SystemFolders.h"
@@ -48,11 +50,10 @@ struct StandInOpener : ::testing::Test
         folder.deleteRecursively();
     }
 
-    /** Waits for the stand-in's record; empty when it never came. */
+    /** Waits for the stand-in's record (it writes it under another name and then renames it). */
     juce::MemoryBlock waitForRecord()
     {
-        for (int i = 0; i < 500 && ! log.existsAsFile(); ++i)
-            juce::Thread::sleep (10);
+        vorn::test::pumpMessageLoopUntil ([this] { return log.existsAsFile(); }, "the stand-in's record");
 
         juce::MemoryBlock record;
         log.loadFileAsData (record);
@@ -162,8 +163,8 @@ TEST_F (StandInOpener, RunsInItsOwnSessionWithoutTheHostsFilesAndIsCollected)
     EXPECT_NE (session.getIntValue(), (int) ::getsid (0));
 
     // Once the stand-in has ended, nothing of it stays behind.
-    for (int i = 0; i < 300 && (zombieChildren() > 0 || bv::platform::ChildReaper::getNumPending() > 0); ++i)
-        juce::Thread::sleep (10);
+    vorn::test::pumpMessageLoopUntil ([] { return zombieChildren() == 0 && bv::platform::ChildReaper::getNumPending() == 0; },
+                                      "the stand-in to be collected");
 
     EXPECT_EQ (zombieChildren(), 0);
     EXPECT_EQ (bv::platform::ChildReaper::getNumPending(), 0);

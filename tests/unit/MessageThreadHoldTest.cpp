@@ -115,6 +115,11 @@ TEST (MessageThreadHold, DoesNothingOnTheMessageThread)
 
 TEST (MessageThreadHold, HoldsTheMessageThreadFromAnotherThreadWhileItLives)
 {
+    // How long the hold lives after posting its message. While the message thread is held nothing
+    // it does can be seen, so no sign tells that it would have run the message by now: this is a
+    // fixed time to watch. (A slow machine can only let a hold that does not hold pass unseen.)
+    constexpr auto heldFor = std::chrono::milliseconds (50);
+
     std::atomic<bool> messageRan { false }, holding { false }, release { false };
     std::atomic<bool> ranWhileHeld { false };
 
@@ -124,7 +129,7 @@ TEST (MessageThreadHold, HoldsTheMessageThreadFromAnotherThreadWhileItLives)
         EXPECT_TRUE (hold.isHeld());
         holding = true;
         juce::MessageManager::callAsync ([&] { ranWhileHeld = ! release.load(); messageRan = true; });
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        std::this_thread::sleep_for (heldFor);
         release = true;
     });
 
@@ -149,5 +154,5 @@ TEST (MessageThreadHold, GivesUpWhenTheMessageThreadWaitsForTheCaller)
     EXPECT_FALSE (attempt.get());
 
     // The message it had posted is harmless when the loop runs again.
-    vorn::test::pumpMessageLoop (20);
+    vorn::test::handlePostedMessages();
 }

@@ -1,6 +1,7 @@
 // The library's processor base with a minimal product: the hooks it calls, the bypass path, the
 // reset hand-over, the changed flag, buses, versions and the editor's first size.
 #include "MessageLoop.h"
+#include "ProcessorHarness.h"
 #include "RealtimeGuard.h"
 #include "TestSignals.h"
 
@@ -270,9 +271,11 @@ TEST (PluginProcessorBase, ChangedFlagTurnsOnOnceUnderConcurrentAutomation)
     for (auto& t : threads)
         t.join();
 
-    // Changes from other threads reach the listeners on the message thread, a moment later.
+    // Changes from other threads reach the listeners on the message thread, a moment later, and
+    // once: a second report would come on a later tick of the manager's timer.
     EXPECT_TRUE (listener.calls.empty());
-    vorn::test::pumpMessageLoop (200);
+    vorn::test::pumpMessageLoopUntil ([&listener] { return ! listener.calls.empty(); }, "the report of the changes");
+    vorn::test::waitForPresetReports();
     EXPECT_EQ (listener.calls, std::vector<bool> { true });
     EXPECT_TRUE (listener.onMessageThread);
     p.presetsManager.listeners.remove (&listener);

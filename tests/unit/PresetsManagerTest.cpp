@@ -456,8 +456,11 @@ TEST_F (PresetsFixture, SaveDialogProgramStartsInTheUserFolderWithThePresetsName
         EXPECT_EQ (here(), scratch.getFullPathName()) << c.name;
     }
 
-    // Cancelled: nothing saved.
-    vorn::test::pumpMessageLoop (300);
+    // Cancelled: nothing saved. The framework looks at its dialog program every 100 ms, and hands
+    // on the dialog's end at the next look after the program has ended.
+    vorn::test::pumpMessageLoopUntil ([&zenity] { return ! zenity.isRunning(); }, "the dialog program to end");
+    constexpr int frameworksDialogPollMilliseconds = 100;
+    vorn::test::waitForTimerTicks (frameworksDialogPollMilliseconds);
     EXPECT_EQ (userFiles(), filesBefore);
 
     mine.deleteFile();
@@ -471,7 +474,9 @@ TEST_F (PresetsFixture, ChangesFromAnotherThreadReachListenersOnTheMessageThread
     EXPECT_TRUE (manager().dirty.load());
     EXPECT_TRUE (log.events.isEmpty());
 
-    vorn::test::pumpMessageLoop (200);
+    // Reported once: a second report would come on a later tick of the manager's timer.
+    vorn::test::pumpMessageLoopUntil ([this] { return ! log.events.isEmpty(); }, "the report of the change");
+    vorn::test::waitForPresetReports();
     EXPECT_EQ (log.events, juce::StringArray ({ "dirty" }));
 }
 
