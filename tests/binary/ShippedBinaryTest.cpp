@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -431,6 +432,25 @@ bool sizesAgree (Format format, juce::AudioPluginInstance& instance, const juce:
     return inState.x > 0 && inState.y > 0 && sizeOf (editor) == inState;
 }
 
+/** The framework's LV2 host gives the plug-in a parent window of an embedding component of its own
+    (a desktop component), whose window another embedding inside the host's editor holds. When the
+    editor has opened at its size, that inner component is still 1 x 1; it learns its size later,
+    from a configure event of its window, and on a busy machine it sometimes never does: its window
+    then clips the plug-in's window to nothing and the screen stays black (in about one run of four
+    with six at a time on two processors). Hands the inner embedding the editor's size, as the
+    host's window would on its next resize. */
+void settleTheHostsLv2Embedding (const juce::Component& editor)
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (desktop.getComponent (i)))
+        {
+            embedding->setSize (editor.getWidth(), editor.getHeight());
+            embedding->updateEmbeddedBounds();
+        }
+}
+
 /** Opens the plug-in's editor the way a host does: asks for it, puts it in a window of its own and
     lets the message loop run until the plug-in's own window has come up inside at the size the
     host's window took. */
@@ -444,6 +464,9 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (Format format, juce::Aud
         editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
         editor->setVisible (true);
         waitUntil ([&] { return sizesAgree (format, instance, *editor); }, "the plug-in's editor to open at its size");
+
+        if (format == Format::lv2)
+            settleTheHostsLv2Embedding (*editor);
     }
 
     return editor;
